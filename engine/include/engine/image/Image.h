@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// Decoded picture: always RGBA8, not premultiplied, rows stored from the top.
+///
+/// Pixel (x, y) with y counted from the top row starts at byte (y * width + x) * 4.
+class Image {
+public:
+    /// Limits applied while decoding, against decompression bombs.
+    struct Limits {
+        uint32_t maxWidth = 16384;
+        uint32_t maxHeight = 16384;
+        size_t maxBytes = 256u * 1024u * 1024u; // decoded RGBA bytes
+    };
+
+    Image() = default;
+    /// A picture of the given size filled with one colour (RGBA bytes).
+    Image(uint32_t width, uint32_t height, uint32_t rgba = 0x00000000u);
+
+    /// Decodes PNG bytes; null on any failure (logged, never a crash).
+    static std::unique_ptr<Image> decodePng(const uint8_t* data, size_t size, const Limits& limits);
+    static std::unique_ptr<Image> decodePng(const uint8_t* data, size_t size) { return decodePng(data, size, Limits{}); }
+    static std::unique_ptr<Image> decodePng(const std::vector<uint8_t>& bytes) {
+        return decodePng(bytes.data(), bytes.size(), Limits{});
+    }
+    /// Reads and decodes a PNG file by path (no search paths); null on failure.
+    static std::unique_ptr<Image> loadPngFile(const std::string& path);
+
+    /// Encodes as an RGBA8 PNG; empty on failure.
+    std::vector<uint8_t> encodePng() const;
+    /// Writes an RGBA8 PNG file; false on failure (logged).
+    bool savePng(const std::string& path) const;
+
+    uint32_t width() const { return width_; }
+    uint32_t height() const { return height_; }
+    bool empty() const { return width_ == 0 || height_ == 0; }
+    uint8_t* data() { return pixels_.data(); }
+    const uint8_t* data() const { return pixels_.data(); }
+    size_t byteSize() const { return pixels_.size(); }
+    size_t stride() const { return static_cast<size_t>(width_) * 4; }
+
+    /// Pixel as 0xRRGGBBAA; (x, y) from the top-left, must be inside.
+    uint32_t pixel(uint32_t x, uint32_t y) const;
+    void setPixel(uint32_t x, uint32_t y, uint32_t rgba);
+
+private:
+    uint32_t width_ = 0;
+    uint32_t height_ = 0;
+    std::vector<uint8_t> pixels_;
+};
+
+} // namespace engine

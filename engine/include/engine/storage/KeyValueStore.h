@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+/// Typed key-value store kept in one file under the writable folder.
+///
+/// Values are bool, int, float or string. Reads give the default when the key is missing or
+/// was stored with another type. `flush` writes the file atomically, so a crash at any moment
+/// leaves either the old or the new content. A corrupt file is moved aside (logged) and the
+/// store starts empty.
+class KeyValueStore {
+public:
+    using Value = std::variant<bool, int32_t, float, std::string>;
+
+    /// The process-wide store, in "<writable folder>/UserDefault.json", opened on first use.
+    static KeyValueStore& getInstance();
+    /// Closes the process-wide store so that the next getInstance reopens it (tests, a new data folder).
+    static void resetInstance();
+
+    /// A store in an explicit file (tests).
+    explicit KeyValueStore(std::string filePath);
+
+    bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
+    int32_t getIntegerForKey(const std::string& key, int32_t defaultValue = 0) const;
+    float getFloatForKey(const std::string& key, float defaultValue = 0.f) const;
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = "") const;
+
+    void setBoolForKey(const std::string& key, bool value);
+    void setIntegerForKey(const std::string& key, int32_t value);
+    void setFloatForKey(const std::string& key, float value);
+    void setStringForKey(const std::string& key, const std::string& value);
+    void deleteValueForKey(const std::string& key);
+    bool hasKey(const std::string& key) const;
+
+    /// Writes every value to the file; false when writing failed (logged, old file kept).
+    bool flush();
+
+    const std::map<std::string, Value>& values() const { return values_; }
+    const std::string& filePath() const { return path_; }
+
+private:
+    void load();
+    std::string path_;
+    std::map<std::string, Value> values_;
+};
+
+} // namespace engine
