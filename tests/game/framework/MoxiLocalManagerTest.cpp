@@ -148,6 +148,31 @@ TEST_F(SavedStateTest, RoundTripThroughTheFileRestoresEverything) {
     EXPECT_EQ(MoxiData::getInstance().getPet(), 2);
 }
 
+// An award writes the whole set: every other key keeps the value that was read at launch.
+TEST_F(SavedStateTest, AwardRewritesEveryKeyWithTheOtherValuesUnchanged) {
+    int n = 0;
+    for (const std::string& k : kIntegerKeys) store().setIntegerForKey(k, 10 + n++);
+    for (const std::string& k : kBoolKeys) store().setBoolForKey(k, (n++ % 3) != 0);
+    store().setBoolForKey("trophy2_open", false);
+    store().setBoolForKey("map1_open", true);  // step 1 is read as open whatever is stored
+    ASSERT_TRUE(store().flush());
+    relaunch();
+    const KeyValueStore before = onDisk();
+
+    TrophyManager::getInstance().onOpenTrophy(2);
+
+    const KeyValueStore after = onDisk();
+    for (const std::string& k : kIntegerKeys) EXPECT_EQ(after.getIntegerForKey(k, -1), before.getIntegerForKey(k, -2)) << k;
+    for (const std::string& k : kBoolKeys) {
+        if (k == "trophy2_open") {
+            EXPECT_TRUE(after.getBoolForKey(k, false));
+        } else {
+            EXPECT_EQ(after.getBoolForKey(k, false), before.getBoolForKey(k, false)) << k;
+            EXPECT_TRUE(after.hasKey(k)) << k;
+        }
+    }
+}
+
 TEST_F(SavedStateTest, CorruptStoreFileGivesDefaultsAndSavingStillWorks) {
     KeyValueStore::resetInstance();
     dir_.write("UserDefault.json", "{\"coin\": 5, \"map2_open\": tr\x01\xff");
