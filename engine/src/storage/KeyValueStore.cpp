@@ -23,8 +23,9 @@ namespace {
 
 constexpr const char* kTag = "storage";
 constexpr const char* kFileName = "UserDefault.json";
-// Non-finite floats are kept as NaN / Infinity / -Infinity (a common JSON extension).
-constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag;
+// Non-finite floats are kept as NaN / Infinity / -Infinity (a common JSON extension). The
+// iterative parser keeps a deeply nested broken file from overflowing the stack.
+constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag;
 constexpr unsigned kWriteFlags = rapidjson::kWriteNanAndInfFlag;
 
 struct Instance {

@@ -135,6 +135,8 @@ TEST_F(KeyValueStoreTest, CorruptFileIsKeptAsideAndTheStoreStartsFromDefaults) {
         {"value of the wrong kind", R"({"coins": {"type": "int", "value": "five"}})"},
         {"int out of range", R"({"coins": {"type": "int", "value": 4294967296}})"},
         {"binary junk", std::string("\x89PNG\0\xff\xfe", 7)},
+        {"trailing text", R"({"coins": {"type": "int", "value": 5}} and more)"},
+        {"nested a million deep", "{\"coins\": " + std::string(1000000, '[')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
