@@ -200,8 +200,11 @@ TEST_F(KeyValueStoreTest, CrashBetweenWritingAndRenamingLeavesTheOldContent) {
     ASSERT_EQ(WEXITSTATUS(status), 42);
 
     EXPECT_EQ(slurp(path), before);
+    ASSERT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
     LogCapture log;
     KeyValueStore store(path);
+    // Opening the store clears the interrupted save's temporary file.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
     EXPECT_EQ(store.getIntegerForKey("coins"), 1);
     EXPECT_EQ(store.getStringForKey("pet"), "cat");
     EXPECT_TRUE(asideFiles(path).empty());
