@@ -22,6 +22,8 @@ bool isNodeOrAncestorPaused(const Node* node) {
     return false;
 }
 
+Node* EventListener::getAssociatedNode() const { return node_.get(); }
+
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
     auto* listener = new EventListenerTouchOneByOne();
     listener->autorelease();

@@ -24,7 +24,7 @@ public:
     /// True while some dispatcher holds this listener.
     bool isRegistered() const { return dispatcher_ != nullptr; }
     /// The node the listener is attached to (null for fixed priority or once the node is gone).
-    Node* getAssociatedNode() const { return node_.get(); }
+    Node* getAssociatedNode() const;
     /// True when registered with a fixed priority.
     bool isFixedPriority() const { return isRegistered() && !sceneGraph_; }
     int getFixedPriority() const { return fixedPriority_; }

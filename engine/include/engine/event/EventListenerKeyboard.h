@@ -1,13 +1,12 @@
 #pragma once
 
+#include "engine/event/Event.h"
 #include "engine/event/EventListener.h"
 #include "engine/event/KeyCode.h"
 
 #include <functional>
 
 namespace engine {
-
-class Event;
 
 /// Receives key presses and releases. Every eligible keyboard listener hears every key.
 class EventListenerKeyboard : public EventListener {

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "engine/event/Event.h"
 #include "engine/event/EventListener.h"
+#include "engine/event/Touch.h"
 
 #include <functional>
 
 namespace engine {
-
-class Event;
-class Touch;
 
 /// Receives single touches. A began handler that answers true claims the touch: its moved,
 /// ended and cancelled events then come to this listener. With swallowing on, a claimed touch
