@@ -137,39 +137,43 @@ bool EventDispatcher::isEligible(const EventListener* listener) const {
 }
 
 void EventDispatcher::appendSceneGraphOrder(EventListener::Type type, std::vector<RefPtr<EventListener>>& out) {
-    byNode_.clear();
+    ranks_.clear();
     roots_.clear();
+    eligible_.clear();
     for (const auto& l : sceneGraph_) {
         if (l->getType() != type || !isEligible(l.get())) continue;
         const Node* node = l->node_.get();
-        auto& slot = byNode_[node];
-        if (slot.empty()) {
+        eligible_.emplace_back(l.get(), 0u);
+        if (ranks_.emplace(node, 0u).second) {
             const Node* root = node;
             while (root->getParent()) root = root->getParent();
             if (std::find(roots_.begin(), roots_.end(), root) == roots_.end()) roots_.push_back(root);
         }
-        slot.push_back(l.get());
     }
-    if (byNode_.empty()) return;
+    if (eligible_.empty()) return;
 
-    // Walk each tree in drawing order (children with z < 0, the node, the other children) and
-    // collect listener nodes; the front-most node is the last one drawn.
-    std::vector<const Node*> drawn;
-    drawn.reserve(byNode_.size());
+    // Rank listener nodes by drawing order: children with z < 0, the node, the other children.
+    // The front-most node is the one drawn last.
     struct Frame {
         const Node* node;
         size_t next;
         bool selfDone;
     };
     std::vector<Frame> stack;
+    uint32_t rank = 0;
+    size_t found = 0;
     for (const Node* root : roots_) {
         stack.push_back({root, 0, false});
-        while (!stack.empty() && drawn.size() < byNode_.size()) {
+        while (!stack.empty() && found < ranks_.size()) {
             Frame& f = stack.back();
             const auto& children = f.node->getChildren();
             if (!f.selfDone && (f.next >= children.size() || children[f.next]->getLocalZOrder() >= 0)) {
                 f.selfDone = true;
-                if (byNode_.count(f.node)) drawn.push_back(f.node);
+                auto it = ranks_.find(f.node);
+                if (it != ranks_.end()) {
+                    it->second = ++rank;
+                    ++found;
+                }
                 continue;
             }
             if (f.next < children.size()) {
@@ -181,11 +185,11 @@ void EventDispatcher::appendSceneGraphOrder(EventListener::Type type, std::vecto
         }
         stack.clear();
     }
-    for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
-        for (EventListener* l : byNode_[*it]) out.emplace_back(l);
-    }
-    byNode_.clear();
-    roots_.clear();
+    for (auto& [l, r] : eligible_) r = ranks_[l->node_.get()];
+    // Stable, so listeners on one node keep their registration order.
+    std::stable_sort(eligible_.begin(), eligible_.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (const auto& entry : eligible_) out.emplace_back(entry.first);
+    eligible_.clear();
 }
 
 void EventDispatcher::collect(EventListener::Type type, std::vector<RefPtr<EventListener>>& out) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -83,8 +84,9 @@ private:
     uint64_t nextOrder_ = 1;
 
     // Scratch space for working out drawing order; only used while building a snapshot.
-    std::unordered_map<const Node*, std::vector<EventListener*>> byNode_;
+    std::unordered_map<const Node*, uint32_t> ranks_;
     std::vector<const Node*> roots_;
+    std::vector<std::pair<EventListener*, uint32_t>> eligible_;
 };
 
 } // namespace engine
