@@ -95,7 +95,13 @@ jclass JniHostBackend::findClass(JNIEnv* env) {
     std::string name = JavaText::utf8ToModifiedUtf8(className_);
     jclass local = env->FindClass(name.c_str());
     if (!local) {
-        clearException(env, "find host class " + className_);
+        // Reported once; until the class shows up every method is simply missing.
+        if (!classMissingReported_) {
+            classMissingReported_ = true;
+            clearException(env, "find host class " + className_);
+        } else {
+            env->ExceptionClear();
+        }
         return nullptr;
     }
     class_ = static_cast<jclass>(env->NewGlobalRef(local));

@@ -45,6 +45,7 @@ private:
     JavaVM* vm_;
     std::string className_;
     jclass class_ = nullptr; // global reference, guarded by mutex_
+    bool classMissingReported_ = false;
     mutable std::mutex mutex_;
 };
 
