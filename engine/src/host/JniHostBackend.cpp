@@ -88,24 +88,39 @@ bool JniHostBackend::hasClass() const {
 }
 
 jclass JniHostBackend::findClass(JNIEnv* env) {
-    std::lock_guard lock(mutex_);
-    if (class_) {
-        return class_;
+    {
+        std::lock_guard lock(mutex_);
+        if (class_) {
+            return class_;
+        }
     }
+    // Looked up without the lock: loading the class runs its static initialiser, which may
+    // call back into the engine and from there into this backend.
     std::string name = JavaText::utf8ToModifiedUtf8(className_);
     jclass local = env->FindClass(name.c_str());
     if (!local) {
-        // Reported once; until the class shows up every method is simply missing.
-        if (!classMissingReported_) {
+        bool report = false;
+        {
+            std::lock_guard lock(mutex_);
+            report = !classMissingReported_;
             classMissingReported_ = true;
+        }
+        // Reported once; until the class shows up every method is simply missing.
+        if (report) {
             clearException(env, "find host class " + className_);
         } else {
             env->ExceptionClear();
         }
         return nullptr;
     }
-    class_ = static_cast<jclass>(env->NewGlobalRef(local));
+    auto global = static_cast<jclass>(env->NewGlobalRef(local));
     env->DeleteLocalRef(local);
+    std::lock_guard lock(mutex_);
+    if (class_) {
+        env->DeleteGlobalRef(global); // another thread was quicker
+    } else {
+        class_ = global;
+    }
     return class_;
 }
 
