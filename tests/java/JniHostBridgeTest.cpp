@@ -93,25 +93,23 @@ TEST_F(JniHostTest, TextsReachJavaAsTheRightCodeUnitsAndComeBackUnchanged) {
     struct Case {
         const char* name;
         std::string utf8;
-        const char* units;
+        const char* units; // as Java sees them
+        int length;        // String.length(): UTF-16 units
     };
     const Case cases[] = {
-        {"empty", "", ""},
-        {"ascii", "market://details?id=a.b", nullptr},
-        {"chinese", "\xE4\xB8\xAD\xE6\x96\x87", "4e2d 6587"},
-        {"emoji", "\xF0\x9F\x98\x80", "d83d de00"},
-        {"embedded nul", std::string("a\0b", 3), "0061 0000 0062"},
-        {"mixed", "x\xE4\xB8\xAD\xF0\x9F\x98\x80", "0078 4e2d d83d de00"},
+        {"empty", "", "", 0},
+        {"ascii", "a://b?c=d", "0061 003a 002f 002f 0062 003f 0063 003d 0064", 9},
+        {"chinese", "\xE4\xB8\xAD\xE6\x96\x87", "4e2d 6587", 2},
+        {"emoji", "\xF0\x9F\x98\x80", "d83d de00", 2},
+        {"embedded nul", std::string("a\0b", 3), "0061 0000 0062", 3},
+        {"mixed", "x\xE4\xB8\xAD\xF0\x9F\x98\x80", "0078 4e2d d83d de00", 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto back = bridge().callString("echo", "(Ljava/lang/String;)Ljava/lang/String;", {c.utf8});
-        EXPECT_EQ(back, c.utf8);
-        if (c.units) {
-            EXPECT_EQ(codeUnits(c.utf8), c.units);
-        }
-        EXPECT_EQ(bridge().callInt("lengthOf", "(Ljava/lang/String;)I", {c.utf8}),
-                  c.units ? (std::string(c.units).size() + 1) / 5 : c.utf8.size());
+        EXPECT_EQ(bridge().callString("echo", "(Ljava/lang/String;)Ljava/lang/String;", {c.utf8}),
+                  c.utf8);
+        EXPECT_EQ(codeUnits(c.utf8), c.units);
+        EXPECT_EQ(bridge().callInt("lengthOf", "(Ljava/lang/String;)I", {c.utf8}), c.length);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "engine/base/Log.h"
 
+#include <exception>
+
 namespace engine {
 
 namespace {
@@ -122,7 +124,14 @@ std::size_t HostBridge::dispatchPending() {
         batch.swap(pending_);
     }
     for (auto& task : batch) {
-        task();
+        // One failing callback must not cost the others their turn.
+        try {
+            task();
+        } catch (const std::exception& e) {
+            FC_LOGE(kTag, "host callback failed: %s", e.what());
+        } catch (...) {
+            FC_LOGE(kTag, "host callback failed");
+        }
     }
     return batch.size();
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 using namespace engine;
@@ -131,6 +132,18 @@ TEST(HostBridgeQueue, RunsPostedWorkInOrderAndDefersWorkPostedMeanwhile) {
     EXPECT_EQ(bridge.dispatchPending(), 1u);
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(bridge.dispatchPending(), 0u);
+}
+
+TEST(HostBridgeQueue, AFailingCallbackIsLoggedAndTheRestStillRun) {
+    HostBridge bridge;
+    LogCapture log;
+    int ran = 0;
+    bridge.post([&] { ++ran; });
+    bridge.post([] { throw std::runtime_error("bad reply"); });
+    bridge.post([&] { ++ran; });
+    EXPECT_EQ(bridge.dispatchPending(), 3u);
+    EXPECT_EQ(ran, 2);
+    EXPECT_TRUE(log.contains("bad reply", LogLevel::Error));
 }
 
 TEST(HostBridgeQueue, WorkFromOtherThreadsRunsOnTheDispatchingThread) {
