@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kSceneGraph = INT_MIN;
 
-struct NodeSpec {
+struct NodeSetup {
     std::string name;
     std::string parent; // empty: the scene
     int z = 0;
@@ -22,21 +22,21 @@ struct NodeSpec {
     bool detached = false; // built but never added, so never running
     int zAfterAdding = INT_MIN;
 
-    NodeSpec& hide() { hidden = true; return *this; }
-    NodeSpec& pause() { paused = true; return *this; }
-    NodeSpec& detach() { detached = true; return *this; }
-    NodeSpec& thenZ(int later) { zAfterAdding = later; return *this; }
+    NodeSetup& hide() { hidden = true; return *this; }
+    NodeSetup& pause() { paused = true; return *this; }
+    NodeSetup& detach() { detached = true; return *this; }
+    NodeSetup& thenZ(int later) { zAfterAdding = later; return *this; }
 };
 
-NodeSpec N(std::string name, std::string parent = "", int z = 0) {
-    NodeSpec n;
+NodeSetup N(std::string name, std::string parent = "", int z = 0) {
+    NodeSetup n;
     n.name = std::move(name);
     n.parent = std::move(parent);
     n.z = z;
     return n;
 }
 
-struct ListenerSpec {
+struct ListenerSetup {
     std::string name;
     int fixed = kSceneGraph; // a fixed priority, or kSceneGraph to attach to `node`
     std::string node;
@@ -50,18 +50,18 @@ enum Swallow { NoSwallow, Swallows };
 enum Enabled { Disabled, Enabled };
 
 /// A fixed-priority listener.
-ListenerSpec F(std::string name, int priority, enum Claim c = Refuse, enum Swallow s = Swallows, enum Enabled e = Enabled) {
+ListenerSetup F(std::string name, int priority, enum Claim c = Refuse, enum Swallow s = Swallows, enum Enabled e = Enabled) {
     return {std::move(name), priority, "", c == Claim, s == Swallows, e == Enabled};
 }
 /// A listener attached to the named node.
-ListenerSpec G(std::string name, std::string node, enum Claim c = Refuse, enum Swallow s = Swallows, enum Enabled e = Enabled) {
+ListenerSetup G(std::string name, std::string node, enum Claim c = Refuse, enum Swallow s = Swallows, enum Enabled e = Enabled) {
     return {std::move(name), kSceneGraph, std::move(node), c == Claim, s == Swallows, e == Enabled};
 }
 
 struct OrderCase {
     const char* title;
-    std::vector<NodeSpec> nodes;
-    std::vector<ListenerSpec> listeners;
+    std::vector<NodeSetup> nodes;
+    std::vector<ListenerSetup> listeners;
     std::string asked;  // began, in order
     std::string owners; // who gets moved and ended, in order
 };
@@ -158,22 +158,22 @@ TEST_P(TouchOrder, OfferAndOwnership) {
     const OrderCase& c = GetParam();
     std::map<std::string, Node*> nodes;
     std::vector<RefPtr<Node>> keep;
-    for (const auto& spec : c.nodes) {
-        Node* parent = spec.parent.empty() ? static_cast<Node*>(scene) : nodes.at(spec.parent);
+    for (const auto& setup : c.nodes) {
+        Node* parent = setup.parent.empty() ? static_cast<Node*>(scene) : nodes.at(setup.parent);
         Node* n = Node::create();
         keep.emplace_back(n);
-        n->setName(spec.name);
-        n->setVisible(!spec.hidden);
-        if (!spec.detached) parent->addChild(n, spec.z);
-        if (spec.paused) n->pause();
-        if (spec.zAfterAdding != INT_MIN) n->setLocalZOrder(spec.zAfterAdding);
-        nodes[spec.name] = n;
+        n->setName(setup.name);
+        n->setVisible(!setup.hidden);
+        if (!setup.detached) parent->addChild(n, setup.z);
+        if (setup.paused) n->pause();
+        if (setup.zAfterAdding != INT_MIN) n->setLocalZOrder(setup.zAfterAdding);
+        nodes[setup.name] = n;
     }
-    for (const auto& spec : c.listeners) {
-        auto* l = logger(spec.name, spec.claims, spec.swallow);
-        l->setEnabled(spec.enabled);
-        if (spec.fixed == kSceneGraph) dispatcher->addEventListenerWithSceneGraphPriority(l, nodes.at(spec.node));
-        else dispatcher->addEventListenerWithFixedPriority(l, spec.fixed);
+    for (const auto& setup : c.listeners) {
+        auto* l = logger(setup.name, setup.claims, setup.swallow);
+        l->setEnabled(setup.enabled);
+        if (setup.fixed == kSceneGraph) dispatcher->addEventListenerWithSceneGraphPriority(l, nodes.at(setup.node));
+        else dispatcher->addEventListenerWithFixedPriority(l, setup.fixed);
     }
 
     fctest::TouchInjector touch;
