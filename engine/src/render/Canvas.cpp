@@ -61,11 +61,13 @@ pixman_op_t pixmanOp(BlendMode blend) { return blend == BlendMode::Additive ? PI
 
 } // namespace
 
-Canvas::Canvas(int width, int height) : target_(width, height) {}
+Canvas::Canvas(int width, int height) : owned_(width, height), target_(&owned_) {}
+
+Canvas::Canvas(Picture& target) : target_(&target) {}
 
 void Canvas::clear(const Color4B& colour) {
-    if (target_.empty()) return;
-    std::fill_n(target_.mutableData(), static_cast<size_t>(width()) * static_cast<size_t>(height()),
+    if (target_->empty()) return;
+    std::fill_n(target_->mutableData(), static_cast<size_t>(width()) * static_cast<size_t>(height()),
                 packPremultiplied(colour));
 }
 
@@ -79,7 +81,7 @@ void Canvas::popClip() {
     clips_.pop_back();
 }
 
-PixelRect Canvas::currentClip() const { return clips_.empty() ? target_.bounds() : clips_.back(); }
+PixelRect Canvas::currentClip() const { return clips_.empty() ? target_->bounds() : clips_.back(); }
 
 std::optional<PixelRect> Canvas::destinationBox(const AffineTransform& m, float w, float h,
                                                 float margin) const {
@@ -124,12 +126,14 @@ std::optional<PixelRect> Canvas::centreBox(const AffineTransform& m, float w, fl
 }
 
 uint32_t* Canvas::scratch() {
-    if (scratch_.empty()) scratch_.assign(static_cast<size_t>(width()) * static_cast<size_t>(height()), 0u);
+    // The target may have been replaced by one of another size since the last draw.
+    size_t pixels = static_cast<size_t>(width()) * static_cast<size_t>(height());
+    if (scratch_.size() != pixels) scratch_.assign(pixels, 0u);
     return scratch_.data();
 }
 
 void Canvas::draw(const Picture& source, const AffineTransform& toTarget, const DrawOptions& options) {
-    if (target_.empty() || source.empty() || options.opacity == 0 || !finite(toTarget)) return;
+    if (target_->empty() || source.empty() || options.opacity == 0 || !finite(toTarget)) return;
     PixelRect part = options.sourceRect ? options.sourceRect->intersection(source.bounds()) : source.bounds();
     if (part.empty()) return;
     // Bilinear sampling of an axis-aligned quad clamps at the picture's edges, so the quad keeps
@@ -160,7 +164,7 @@ void Canvas::draw(const Picture& source, const AffineTransform& toTarget, const 
         opacity.p = pixman_image_create_solid_fill(&c);
     }
     pixman_op_t op = pixmanOp(options.blend);
-    pixman_image_t* dest = target_.handle();
+    pixman_image_t* dest = target_->handle();
 
     if (options.tint == Color3B::white()) {
         pixman_image_composite32(op, src.p, opacity.p, dest, 0, 0, 0, 0, box->x, box->y, box->width, box->height);
@@ -170,7 +174,7 @@ void Canvas::draw(const Picture& source, const AffineTransform& toTarget, const 
     // scale the target's keep factor per channel. So resample with the tint first (SRC through
     // a component mask multiplies colour only), then blend that with plain opacity.
     ImageRef tinted(pixman_image_create_bits(PIXMAN_a8b8g8r8, box->width, box->height, scratch(),
-                                             static_cast<int>(target_.stride())));
+                                             static_cast<int>(target_->stride())));
     pixman_color_t tc = pixmanColour(options.tint.r, options.tint.g, options.tint.b, 255);
     ImageRef tintMask(pixman_image_create_solid_fill(&tc));
     if (!tinted.p || !tintMask.p) return;
@@ -180,7 +184,7 @@ void Canvas::draw(const Picture& source, const AffineTransform& toTarget, const 
 }
 
 void Canvas::fill(const Size& size, const AffineTransform& toTarget, const Color4B& colour, BlendMode blend) {
-    if (target_.empty() || colour.a == 0 || !finite(toTarget)) return;
+    if (target_->empty() || colour.a == 0 || !finite(toTarget)) return;
     AffineTransform m = AffineTransform::scaling(size.width, size.height).then(toTarget);
     auto box = destinationBox(m, 1.f, 1.f, 0.f);
     if (!box) return;
@@ -192,7 +196,7 @@ void Canvas::fill(const Size& size, const AffineTransform& toTarget, const Color
     pixman_image_set_transform(src.p, &transform);
     pixman_image_set_filter(src.p, PIXMAN_FILTER_NEAREST, nullptr, 0);
     pixman_image_set_repeat(src.p, PIXMAN_REPEAT_NONE);
-    pixman_image_composite32(pixmanOp(blend), src.p, nullptr, target_.handle(), 0, 0, 0, 0, box->x, box->y,
+    pixman_image_composite32(pixmanOp(blend), src.p, nullptr, target_->handle(), 0, 0, 0, 0, box->x, box->y,
                              box->width, box->height);
 }
 

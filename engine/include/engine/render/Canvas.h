@@ -37,12 +37,15 @@ struct DrawOptions {
 /// past its edges, which smooths its outline.
 class Canvas {
 public:
+    /// A canvas with its own transparent target of that size.
     Canvas(int width, int height);
+    /// A canvas drawing into `target`, which must outlive it.
+    explicit Canvas(Picture& target);
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    int width() const { return target_.width(); }
-    int height() const { return target_.height(); }
+    int width() const { return target_->width(); }
+    int height() const { return target_->height(); }
 
     /// Fills the whole target with a colour (not premultiplied), ignoring the clip.
     void clear(const Color4B& colour);
@@ -60,8 +63,8 @@ public:
     PixelRect currentClip() const;
     size_t clipDepth() const { return clips_.size(); }
 
-    const Picture& picture() const { return target_; }
-    Picture& picture() { return target_; }
+    const Picture& picture() const { return *target_; }
+    Picture& picture() { return *target_; }
 
 private:
     std::optional<PixelRect> destinationBox(const AffineTransform& toTarget, float width, float height,
@@ -69,7 +72,8 @@ private:
     std::optional<PixelRect> centreBox(const AffineTransform& toTarget, float width, float height) const;
     uint32_t* scratch();
 
-    Picture target_;
+    Picture owned_;
+    Picture* target_;
     std::vector<PixelRect> clips_;
     std::vector<uint32_t> scratch_;
 };
