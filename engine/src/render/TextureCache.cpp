@@ -5,7 +5,20 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 
+#include <filesystem>
+
 namespace engine {
+
+namespace {
+
+/// Full path of a file as a cache key: "a//b/./c.png" and "a/b/c.png" are one texture.
+std::string resolve(const std::string& name) {
+    std::string full = FileUtils::getInstance().fullPathForFilename(name);
+    if (full.empty()) return full;
+    return std::filesystem::path(full).lexically_normal().string();
+}
+
+} // namespace
 
 TextureCache& TextureCache::getInstance() {
     static TextureCache cache;
@@ -21,7 +34,7 @@ TextureCache::~TextureCache() { Director::getInstance().removePurgeHook(purgeHoo
 
 std::string TextureCache::keyFor(const std::string& fileNameOrKey) const {
     if (textures_.count(fileNameOrKey)) return fileNameOrKey;
-    std::string full = FileUtils::getInstance().fullPathForFilename(fileNameOrKey);
+    std::string full = resolve(fileNameOrKey);
     return full.empty() ? fileNameOrKey : full;
 }
 
@@ -31,7 +44,7 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
         return nullptr;
     }
     if (auto it = textures_.find(fileName); it != textures_.end()) return it->second.get();
-    std::string full = FileUtils::getInstance().fullPathForFilename(fileName);
+    std::string full = resolve(fileName);
     if (full.empty()) {
         FC_LOGE("texture", "picture file not found: %s", fileName.c_str());
         return nullptr;
