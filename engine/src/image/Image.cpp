@@ -74,7 +74,7 @@ void onWrite(png_structp png, png_bytep src, png_size_t length) {
 
 void onFlush(png_structp) {}
 
-/// Reads the header and sets up the transformations to RGBA8. Plain C frame around setjmp.
+/// Reads the chunks up to the image data and the header fields. Plain C frame around setjmp.
 bool readHeader(png_structp png, png_infop info, PngHeader* header) {
     if (setjmp(png_jmpbuf(png))) return false;
     // Our own Limits are checked right after; libpng's default caps would only pre-empt them.
@@ -82,7 +82,13 @@ bool readHeader(png_structp png, png_infop info, PngHeader* header) {
     png_read_info(png, info);
     png_get_IHDR(png, info, &header->width, &header->height, &header->bitDepth, &header->colorType,
                  &header->interlace, nullptr, nullptr);
+    return true;
+}
 
+/// Sets up the conversion to RGBA8. libpng allocates its row buffers here, so this runs only
+/// after the size passed the limits. Plain C frame around setjmp.
+bool setUpTransforms(png_structp png, png_infop info, const PngHeader* header) {
+    if (setjmp(png_jmpbuf(png))) return false;
     // Raw sample values: no gamma handling, no background composition.
     if (header->bitDepth == 16) png_set_strip_16(png);
     if (header->colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
@@ -160,6 +166,10 @@ std::unique_ptr<Image> decodeLabelled(const uint8_t* data, size_t size, const Im
         FC_LOGE(kTag, "cannot decode %s: %ux%u is over the limits (%ux%u, %zu bytes)", label,
                 static_cast<unsigned>(header.width), static_cast<unsigned>(header.height),
                 static_cast<unsigned>(limits.maxWidth), static_cast<unsigned>(limits.maxHeight), limits.maxBytes);
+        return nullptr;
+    }
+    if (!setUpTransforms(rs.png, rs.info, &header)) {
+        FC_LOGE(kTag, "cannot decode %s: %s", label, state.error);
         return nullptr;
     }
 
