@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "engine/scene/Timing.h"
 
 namespace engine {
 
@@ -10,6 +11,10 @@ class Node;
 ///
 /// Life of an action: startWithTarget when it begins, step(dt) every frame until isDone, then
 /// stop. The manager retains it while it runs; the target is not retained by the action.
+///
+/// stop may arrive in the middle of the action's own step, when a callback it runs cleans up
+/// its node. Composites therefore check `getTarget()` after every inner step and return at
+/// once when it has become null; nothing more may run for a stopped action.
 class Action : public Ref {
 public:
     static constexpr int INVALID_TAG = -1;
@@ -76,13 +81,14 @@ private:
 };
 
 /// An action that runs over its duration. step accumulates the elapsed time (double) and calls
-/// update(progress) with progress clamped to [0, 1]; it is done once elapsed >= duration - 1e-6 s,
-/// the same tolerance as timers, and then update(1) has been called exactly at the end.
+/// update(progress) with progress clamped to [0, 1]; it is done once the elapsed time reaches the
+/// duration under the rule of engine/scene/Timing.h (the same as timers), and then update(1) has
+/// been called exactly at the end. getLeftover gives timing::leftover once done.
 /// Subclasses take their start value in startWithTarget (call the base first) and apply it in
 /// update(t).
 class ActionInterval : public FiniteTimeAction {
 public:
-    static constexpr double TOLERANCE = 1e-6;
+    static constexpr double TOLERANCE = timing::TOLERANCE;
 
     void startWithTarget(Node* target) override;
     bool isDone() const override;

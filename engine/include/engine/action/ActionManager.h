@@ -27,18 +27,25 @@ public:
     ActionManager(const ActionManager&) = delete;
     ActionManager& operator=(const ActionManager&) = delete;
 
-    /// Retains `action` and starts it on `target`; its first step comes with the next update.
-    /// `paused` sets the target's paused state.
+    /// Retains `action`; it is started on `target` (startWithTarget) right before its first
+    /// step, which comes with the next update. `paused` sets the target's paused state.
     void addAction(Action* action, Node* target, bool paused);
+    /// Stops and drops every action of `target`.
     void removeAllActionsFromTarget(Node* target);
+    /// Drops the actions of a target that is being destroyed, without calling their stop (it
+    /// would touch a half-destroyed node).
+    void forgetTarget(const Node* target);
     void removeAllActions();
     void removeAction(Action* action);
+    /// The first running action of `target` with that tag.
     void removeActionByTag(int tag, Node* target);
     void removeAllActionsByTag(int tag, Node* target);
     Action* getActionByTag(int tag, const Node* target) const;
+    /// Actions added and not yet finished or removed (also those still waiting for their start).
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     size_t getNumberOfRunningActions() const;
 
+    /// Only targets with actions keep a paused state; addAction sets it for new ones.
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     bool isTargetPaused(const Node* target) const;
@@ -52,19 +59,21 @@ private:
         bool removed = false;
     };
     struct Element {
-        Node* target = nullptr;
+        Node* target = nullptr; // null once the element is dropped
         bool paused = false;
-        uint64_t order = 0;
         std::vector<Entry> entries;
     };
+    using Grave = std::vector<RefPtr<Action>>;
 
     Element* find(const Node* target) const;
-    void removeEntry(Element& element, size_t index);
+    void dropElement(Element& element, bool callStop, Grave& stopped);
+    void removeEntry(Element& element, size_t index, Grave& stopped);
+    void finishRemoval(Element& element);
     void compact();
 
-    std::unordered_map<const Node*, std::unique_ptr<Element>> elements_;
-    std::vector<Element*> order_;
-    uint64_t nextOrder_ = 0;
+    // Elements in the order their targets first got an action; index_ finds live ones.
+    std::vector<std::unique_ptr<Element>> elements_;
+    std::unordered_map<const Node*, Element*> index_;
     bool updating_ = false;
     bool needsCompact_ = false;
 };
