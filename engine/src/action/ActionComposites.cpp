@@ -65,8 +65,9 @@ void Sequence::stop() {
 
 bool Sequence::isDone() const { return current_ >= actions_.size(); }
 
-void Sequence::step(float dt) {
+void Sequence::step(float frameDt) {
     RefPtr<Sequence> self(this); // a step may remove the node, and with it this action
+    const double dt = timing::sanitizeStep(frameDt);
     setElapsed(getElapsedExact() + dt);
     advance(dt);
 }
@@ -170,15 +171,16 @@ bool Spawn::isDone() const {
     return std::all_of(finished_.begin(), finished_.end(), [](bool f) { return f; });
 }
 
-void Spawn::step(float dt) {
+void Spawn::step(float frameDt) {
     RefPtr<Spawn> self(this);
+    const double dt = timing::sanitizeStep(frameDt);
     setElapsed(getElapsedExact() + dt);
     Node* target = getTarget();
     double leftover = dt;
     for (size_t i = 0; i < actions_.size(); ++i) {
         if (finished_[i]) continue;
         FiniteTimeAction* a = actions_[i].get();
-        a->step(dt);
+        a->step(static_cast<float>(dt));
         if (getTarget() != target) return;
         if (a->isDone()) {
             // The one that finishes last (smallest leftover) decides what the spawn leaves over.
@@ -253,8 +255,9 @@ void Repeat::stop() {
 
 bool Repeat::isDone() const { return completed_ >= times_; }
 
-void Repeat::step(float dt) {
+void Repeat::step(float frameDt) {
     RefPtr<Repeat> self(this);
+    const double dt = timing::sanitizeStep(frameDt);
     setElapsed(getElapsedExact() + dt);
     Node* target = getTarget();
     double left = dt;
@@ -328,9 +331,10 @@ void RepeatForever::stop() {
     ActionInterval::stop();
 }
 
-void RepeatForever::step(float dt) {
+void RepeatForever::step(float frameDt) {
     if (!inner_) return;
     RefPtr<RepeatForever> self(this);
+    const double dt = timing::sanitizeStep(frameDt);
     setElapsed(getElapsedExact() + dt);
     Node* target = getTarget();
     double left = dt;
