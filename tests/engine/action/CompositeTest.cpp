@@ -212,6 +212,65 @@ TEST_F(Composite, EaseAroundASequenceRunsEveryStepOnce) {
     EXPECT_EQ(node_->getPosition(), Vec2(100, 100));
 }
 
+TEST_F(Composite, EasesAroundCompositesEndWhereThePlainCompositeEnds) {
+    struct Case {
+        std::string name;
+        std::function<ActionInterval*()> make; // 1 s long
+    };
+    const std::vector<Case> cases = {
+        {"repeat of turns", [] { return Repeat::create(RotateBy::create(0.25f, 90), 4); }},
+        {"spawn with a shorter fade", [] {
+             return Spawn::create({MoveTo::create(1.f, {100, 50}), FadeTo::create(0.5f, 0), TintTo::create(0.25f, 1, 2, 3)});
+         }},
+        {"sequence with zero steps at both ends", [] {
+             return Sequence::create({Place::create({5, 5}), MoveBy::create(0.5f, {95, 0}), RotateTo::create(0.5f, 90),
+                                      ScaleTo::create(0.f, 2.f)});
+         }},
+        {"repeat of a sequence", [] {
+             return Repeat::create(Sequence::create({MoveBy::create(0.25f, {10, 0}), MoveBy::create(0.25f, {0, 10})}), 2);
+         }},
+    };
+    using Wrap = std::function<ActionInterval*(ActionInterval*)>;
+    const std::vector<std::pair<std::string, Wrap>> eases = {
+        {"BackIn", [](ActionInterval* a) { return EaseBackIn::create(a); }},
+        {"BackOut", [](ActionInterval* a) { return EaseBackOut::create(a); }},
+        {"ElasticOut", [](ActionInterval* a) { return EaseElasticOut::create(a, 0.3f); }},
+        {"InOut", [](ActionInterval* a) { return EaseInOut::create(a, 3.f); }},
+    };
+    struct State {
+        Vec2 position;
+        float rotation, scale;
+        uint8_t opacity;
+        Color3B color;
+    };
+    auto runFromRest = [this](ActionInterval* action) {
+        node_->stopAllActions();
+        node_->setPosition(0, 0);
+        node_->setRotation(0);
+        node_->setScale(1);
+        node_->setOpacity(255);
+        node_->setColor(Color3B::white());
+        node_->runAction(action);
+        frames(61);
+        EXPECT_EQ(node_->getNumberOfRunningActions(), 0u);
+        return State{node_->getPosition(), node_->getRotation(), node_->getScale(), node_->getOpacity(),
+                     node_->getColor()};
+    };
+    for (const Case& c : cases) {
+        const State plain = runFromRest(c.make());
+        for (const auto& [easeName, wrap] : eases) {
+            const State eased = runFromRest(wrap(c.make()));
+            const std::string what = c.name + " under " + easeName;
+            EXPECT_NEAR(eased.position.x, plain.position.x, 1e-3f) << what;
+            EXPECT_NEAR(eased.position.y, plain.position.y, 1e-3f) << what;
+            EXPECT_NEAR(eased.rotation, plain.rotation, 1e-3f) << what;
+            EXPECT_EQ(eased.scale, plain.scale) << what;
+            EXPECT_EQ(eased.opacity, plain.opacity) << what;
+            EXPECT_EQ(eased.color, plain.color) << what;
+        }
+    }
+}
+
 TEST_F(Composite, CallFuncKeepsItsOwnCopyOfTheFunction) {
     int calls = 0;
     std::function<void()> f = [&calls] { ++calls; };
