@@ -4,6 +4,8 @@
 #include "engine/action/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
 
@@ -35,7 +37,9 @@ void sinCosDegrees(float degrees, float& s, float& c) {
 }
 
 // Scene-graph touch and key listeners go away with their node.
-void removeListenersOf(Node* node) { (void)node; }
+void removeListenersOf(Node* node) {
+    if (auto* dispatcher = Director::getInstance().getEventDispatcher()) dispatcher->removeEventListenersForTarget(node, false);
+}
 
 uint8_t mul8(unsigned a, unsigned b) { return static_cast<uint8_t>((a * b + 127u) / 255u); }
 
@@ -333,6 +337,11 @@ Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
 
 Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
     return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
+}
+
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
+    if (!touch) return unreachablePoint();
+    return convertToNodeSpace(touch->getLocation());
 }
 
 Rect Node::getBoundingBox() const {
