@@ -1,0 +1,93 @@
+#include "framework/MoxiSoundManager.h"
+
+#include "engine/audio/AudioEngine.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+engine::AudioEngine& audio() { return engine::AudioEngine::getInstance(); }
+
+} // namespace
+
+MoxiSoundManager& MoxiSoundManager::getInstance() {
+    static MoxiSoundManager* instance = new MoxiSoundManager();
+    return *instance;
+}
+
+void MoxiSoundManager::resetInstanceForTesting() { getInstance() = MoxiSoundManager(); }
+
+void MoxiSoundManager::onPlayEffect(const std::string& file) {
+    if (!enabled_) return;
+    audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
+
+void MoxiSoundManager::onPlayLoopEffect(const std::string& file) {
+    if (!enabled_) return;
+    const engine::EffectId channel = audio().playEffect(file, true, 1.0f, 0.0f, 1.0f);
+    loopEffects_.push_back(LOOPEFFECT{file, channel, false});
+}
+
+void MoxiSoundManager::onStopLoopEffect(const std::string& file) {
+    auto byName = [&file](const LOOPEFFECT& e) { return e.name == file; };
+    auto oldest = std::find_if(loopEffects_.begin(), loopEffects_.end(), byName);
+    if (oldest == loopEffects_.end()) return;
+    const bool wasSilenced = oldest->silenced;
+    audio().stopEffect(oldest->channel);
+    loopEffects_.erase(oldest);
+    if (!wasSilenced) return;
+
+    // The entry left over from an earlier scene was already quiet; the loop the caller hears is
+    // a later one of the same name.
+    auto live = std::find_if(loopEffects_.begin(), loopEffects_.end(),
+                             [&file](const LOOPEFFECT& e) { return e.name == file && !e.silenced; });
+    if (live == loopEffects_.end()) return;
+    audio().stopEffect(live->channel);
+    loopEffects_.erase(live);
+}
+
+void MoxiSoundManager::onStopAllEffect() {
+    audio().stopAllEffects();
+    for (LOOPEFFECT& e : loopEffects_) e.silenced = true;
+}
+
+void MoxiSoundManager::onStopAllLoopEffect() {
+    for (const LOOPEFFECT& e : loopEffects_) audio().stopEffect(e.channel);
+    loopEffects_.clear();
+}
+
+void MoxiSoundManager::onPreloadEffect(const std::string& file) { audio().preloadEffect(file); }
+
+void MoxiSoundManager::onPlayBgSound(const std::string& file) {
+    audio().playBackgroundMusic(file, true);
+    if (!enabled_) audio().stopBackgroundMusic(false);
+}
+
+void MoxiSoundManager::onPreloaderBgSound(const std::string& file) { audio().preloadBackgroundMusic(file); }
+
+void MoxiSoundManager::onStopSound() {
+    enabled_ = false;
+    audio().stopAllEffects();
+    loopEffects_.clear();
+    audio().pauseBackgroundMusic();
+}
+
+void MoxiSoundManager::onPlaySound() {
+    enabled_ = true;
+    audio().resumeBackgroundMusic();
+}
+
+void MoxiSoundManager::onPlayBgSoundAD() {
+    if (enabled_) audio().resumeBackgroundMusic();
+}
+
+void MoxiSoundManager::onStopBgSoundAD() {
+    if (enabled_) audio().pauseBackgroundMusic();
+}
+
+void MoxiSoundManager::onRandomEffect() {
+    if (std::rand() % 3 != 2) return;
+    const int n = std::rand() % 4 + 1;
+    onPlayEffect("tool" + std::to_string(n) + ".mp3");
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/audio/AudioBackend.h"
+
+#include <string>
+#include <vector>
+
+/// A looping effect that was started and not yet stopped by name.
+struct LOOPEFFECT {
+    std::string name;
+    engine::EffectId channel = engine::kNoEffect;
+    /// Set when a stop of all effects silenced the channel while the entry stayed in the list.
+    bool silenced = false;
+};
+
+/// The one way the game plays sound: background music, one-shot effects and named looping
+/// effects, all under one on/off switch (on at every start, never saved). Plays through the
+/// engine's `AudioEngine`. Main thread only.
+class MoxiSoundManager {
+public:
+    /// The one manager, created on first use with the switch on and no loop effects.
+    static MoxiSoundManager& getInstance();
+
+    /// Test-only: switch on, no loop effects (the audio engine is left as it is).
+    static void resetInstanceForTesting();
+
+    /// Plays the effect once when the switch is on.
+    void onPlayEffect(const std::string& file);
+    /// Starts the effect looping when the switch is on and remembers it under its name.
+    void onPlayLoopEffect(const std::string& file);
+    /// Stops the oldest loop effect of that name and forgets it; an unknown name is ignored.
+    /// If that entry had already been silenced by `onStopAllEffect`, the oldest still-sounding
+    /// loop of the same name is stopped and forgotten too, so the caller's sound really ends.
+    void onStopLoopEffect(const std::string& file);
+    /// Stops every effect; loop entries stay listed (marked silenced). The scene switch calls it.
+    void onStopAllEffect();
+    /// Stops every loop effect's channel and forgets them all.
+    void onStopAllLoopEffect();
+    void onPreloadEffect(const std::string& file);
+
+    /// Starts the music looping; with the switch off it is stopped again at once (kept loaded).
+    void onPlayBgSound(const std::string& file);
+    void onPreloaderBgSound(const std::string& file);
+
+    /// Switch off: no effects, loop entries dropped, music paused.
+    void onStopSound();
+    /// Switch on: music resumes; loop effects stopped by the switch do not come back.
+    void onPlaySound();
+    /// Resume / pause the music around a full-screen advertisement, only while the switch is on.
+    void onPlayBgSoundAD();
+    void onStopBgSoundAD();
+
+    /// With one chance in three plays "tool1.mp3" to "tool4.mp3" (rand decides), like onPlayEffect.
+    void onRandomEffect();
+
+    bool isEnabled() const { return enabled_; }
+    const std::vector<LOOPEFFECT>& getLoopEffects() const { return loopEffects_; }
+
+private:
+    MoxiSoundManager() = default;
+
+    bool enabled_ = true;
+    std::vector<LOOPEFFECT> loopEffects_;
+};

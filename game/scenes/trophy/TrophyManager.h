@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+/// One trophy: its number, where the player put its cup in the trophy room ((0, 0) = not placed
+/// yet) and whether it has been won.
+struct TROPHY_TYPE {
+    int id = 0;
+    int x = 0;
+    int y = 0;
+    bool open = false;
+};
+
+/// Holds the five trophies (ids 1 to 5) and the one just won that still waits to be announced.
+///
+/// Winning or moving a trophy saves the whole progress at once. The award popup is a view the
+/// frame provides through `setOpenTrophyPopup`; the manager only decides when it opens.
+/// Main thread only.
+class TrophyManager {
+public:
+    /// Builds the award popup for the waiting trophy (it reads `getNewOpenTrophy`) on the effect
+    /// layer; returns whether a popup was built.
+    using OpenTrophyPopup = std::function<bool()>;
+
+    /// The one manager, created on first use with trophies 1 to 5, none won, none placed.
+    static TrophyManager& getInstance();
+
+    /// Test-only: gives the one manager its fresh state (nothing won or waiting, no popup hook).
+    static void resetInstanceForTesting();
+
+    /// Appends trophies 1 to 5, none won, each at (0, 0).
+    void onInitTrophy();
+
+    /// Awards a trophy the first time only: marks it won, makes it the waiting one (replacing any
+    /// earlier waiting id) and saves at once. A won trophy or an unknown id changes nothing.
+    void onOpenTrophy(int id);
+
+    /// Asked by the scene switch before every switch but the one to the trophy room. When a
+    /// trophy waits, opens the award popup and answers true (the switch then does nothing); the
+    /// waiting id is cleared either way, so each award opens at most one popup. Without a popup
+    /// (none set, or it could not be built) the award is dropped and the answer is false.
+    bool getIsNewOpenTrophy();
+
+    /// Stores where the player put a cup and saves at once; an unknown id changes nothing.
+    void changeTrophyPosition(int id, int x, int y);
+
+    /// A copy of the trophy with that id; an unknown id gives an unwon, unplaced trophy with that id.
+    TROPHY_TYPE getTrophy(int id) const;
+
+    /// The trophies in ascending id, for the saved state to walk and fill in place.
+    std::vector<TROPHY_TYPE>& getTrophyList() { return trophies_; }
+    const std::vector<TROPHY_TYPE>& getTrophyList() const { return trophies_; }
+
+    /// Sets the builder of the award popup; an empty function unsets it.
+    void setOpenTrophyPopup(OpenTrophyPopup popup) { openPopup_ = std::move(popup); }
+
+    virtual int getNewOpenTrophy() const { return newOpenTrophy_; }
+    virtual void setNewOpenTrophy(int value) { newOpenTrophy_ = value; }
+
+private:
+    TrophyManager();
+    TROPHY_TYPE* findTrophy(int id);
+
+    int newOpenTrophy_ = 0;
+    std::vector<TROPHY_TYPE> trophies_;
+    OpenTrophyPopup openPopup_;
+};
