@@ -1,5 +1,6 @@
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -163,6 +165,7 @@ private:
 class HttpClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ::setenv("NO_PROXY", "127.0.0.1,localhost", 1); // a developer's proxy must not see loopback traffic
         ASSERT_TRUE(server_.ok());
         client_.setConnectTimeout(1000ms);
         client_.setTotalTimeout(2000ms);
@@ -402,6 +405,61 @@ TEST_F(HttpClientTest, ShutdownWithARequestHangingReturnsPromptlyAndFiresNothing
         EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms);
         EXPECT_EQ(calls, 0);
     }
+}
+
+TEST(HttpClientTls, CertificatesAreCheckedAgainstTheConfiguredBundle) {
+    ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+    const std::string cert = fctest::sourcePath("tests/engine/net/data/loopback-cert.pem").string();
+    const std::string key = fctest::sourcePath("tests/engine/net/data/loopback-key.pem").string();
+    httplib::SSLServer server(cert.c_str(), key.c_str());
+    ASSERT_TRUE(server.is_valid());
+    server.Get("/json", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("{}", "application/json");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread thread([&] { server.listen_after_bind(); });
+    ASSERT_TRUE(waitFor([&] { return server.is_running(); }));
+
+    struct Case {
+        const char* name;
+        std::string bundle; // empty: the system's bundle, which does not know our certificate
+        std::string host;
+        bool succeed;
+    };
+    const Case cases[] = {
+        {"unknown issuer is refused", "", "127.0.0.1", false},
+        {"trusted through the bundle", cert, "127.0.0.1", true},
+        {"bundle file missing", "/nonexistent/ca.pem", "127.0.0.1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpClient client;
+        client.setConnectTimeout(1000ms);
+        client.setTotalTimeout(2000ms);
+        client.setCaBundlePath(c.bundle);
+        HttpResponse got;
+        int calls = 0;
+        client.send({"https://" + c.host + ":" + std::to_string(port) + "/json", "tls", {}},
+                    [&](const HttpResponse& r) {
+                        got = r;
+                        ++calls;
+                    });
+        ASSERT_TRUE(waitFor([&] {
+            client.dispatchPendingReplies();
+            return calls > 0;
+        }));
+        EXPECT_EQ(got.succeed, c.succeed) << got.error;
+        if (c.succeed) {
+            EXPECT_EQ(got.bodyText(), "{}");
+        } else {
+            EXPECT_EQ(got.statusCode, 0);
+            EXPECT_TRUE(got.body.empty());
+            EXPECT_FALSE(got.error.empty());
+        }
+    }
+    server.stop();
+    thread.join();
 }
 
 TEST(HttpClientShared, SingletonDeliversThroughTheFrameHook) {
