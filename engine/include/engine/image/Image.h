@@ -11,6 +11,9 @@ namespace engine {
 /// Decoded picture: always RGBA8, not premultiplied, rows stored from the top.
 ///
 /// Pixel (x, y) with y counted from the top row starts at byte (y * width + x) * 4.
+/// PNG decoding accepts every colour type and bit depth: palettes (tRNS becomes alpha), grey,
+/// grey+alpha, RGB and RGBA, interlaced or not; 16-bit samples keep their high byte. Sample
+/// values are taken as stored: gAMA, cHRM, sRGB, iCCP and bKGD are ignored.
 class Image {
 public:
     /// Limits applied while decoding, against decompression bombs.
@@ -31,11 +34,12 @@ public:
         return decodePng(bytes.data(), bytes.size(), Limits{});
     }
     /// Reads and decodes a PNG file by path (no search paths); null on failure.
-    static std::unique_ptr<Image> loadPngFile(const std::string& path);
+    static std::unique_ptr<Image> loadPngFile(const std::string& path, const Limits& limits);
+    static std::unique_ptr<Image> loadPngFile(const std::string& path) { return loadPngFile(path, Limits{}); }
 
     /// Encodes as an RGBA8 PNG; empty on failure.
     std::vector<uint8_t> encodePng() const;
-    /// Writes an RGBA8 PNG file; false on failure (logged).
+    /// Writes an RGBA8 PNG file atomically (see FileUtils::writeFileAtomically); false on failure (logged).
     bool savePng(const std::string& path) const;
 
     uint32_t width() const { return width_; }

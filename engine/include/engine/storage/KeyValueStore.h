@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -11,8 +12,9 @@ namespace engine {
 ///
 /// Values are bool, int, float or string. Reads give the default when the key is missing or
 /// was stored with another type. `flush` writes the file atomically, so a crash at any moment
-/// leaves either the old or the new content. A corrupt file is moved aside (logged) and the
-/// store starts empty.
+/// leaves either the old or the new content. A corrupt file is moved aside as
+/// "<file>.corrupt-<timestamp>" (logged, never deleted) and the store starts empty. Nothing is
+/// written until `flush`. Main thread only. The file format is described in docs/formats-store.md.
 class KeyValueStore {
 public:
     using Value = std::variant<bool, int32_t, float, std::string>;
@@ -20,6 +22,7 @@ public:
     /// The process-wide store, in "<writable folder>/UserDefault.json", opened on first use.
     static KeyValueStore& getInstance();
     /// Closes the process-wide store so that the next getInstance reopens it (tests, a new data folder).
+    /// Unflushed changes are dropped; references to the old instance become invalid.
     static void resetInstance();
 
     /// A store in an explicit file (tests).
@@ -39,14 +42,27 @@ public:
 
     /// Writes every value to the file; false when writing failed (logged, old file kept).
     bool flush();
+    /// The file content `flush` would write.
+    std::vector<uint8_t> serialize() const;
 
     const std::map<std::string, Value>& values() const { return values_; }
     const std::string& filePath() const { return path_; }
 
 private:
     void load();
+    /// Renames the file to a free "<file>.corrupt-<timestamp>[-n]"; that name, or empty on failure.
+    std::string moveAside() const;
+    template <typename T>
+    T read(const std::string& key, const T& defaultValue) const {
+        auto it = values_.find(key);
+        if (it == values_.end()) return defaultValue;
+        const T* value = std::get_if<T>(&it->second);
+        return value ? *value : defaultValue;
+    }
+
     std::string path_;
     std::map<std::string, Value> values_;
+    bool corruptFileInPlace_ = false;
 };
 
 } // namespace engine

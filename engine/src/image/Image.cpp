@@ -1,0 +1,278 @@
+// PNG decoding and encoding through libpng's C API.
+//
+// libpng reports errors by longjmp to the frame that called setjmp. Every function here that
+// calls setjmp holds only plain C data in its frame (no object with a destructor), and every
+// allocation that must survive an error lives in the caller's frame, which longjmp never skips.
+
+#include "engine/image/Image.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kTag = "image";
+
+/// Shared by the libpng callbacks: where the input is and the first error message.
+struct CodecState {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    size_t pos = 0;
+    std::vector<uint8_t>* out = nullptr; // encoding only
+    char error[256] = {0};
+};
+
+/// Header facts read before any pixel memory is allocated.
+struct PngHeader {
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int bitDepth = 0;
+    int colorType = 0;
+    int interlace = 0;
+};
+
+CodecState* stateOf(png_structp png) { return static_cast<CodecState*>(png_get_error_ptr(png)); }
+
+void onError(png_structp png, png_const_charp message) {
+    CodecState* state = stateOf(png);
+    if (state && state->error[0] == '\0') {
+        std::snprintf(state->error, sizeof(state->error), "%s", message ? message : "unknown libpng error");
+    }
+    png_longjmp(png, 1);
+}
+
+// Warnings (unknown chunks, bad ancillary CRCs, ...) do not stop decoding and are not worth a line.
+void onWarning(png_structp, png_const_charp) {}
+
+void onRead(png_structp png, png_bytep dest, png_size_t length) {
+    auto* state = static_cast<CodecState*>(png_get_io_ptr(png));
+    if (length > state->size - state->pos) png_error(png, "unexpected end of data");
+    std::memcpy(dest, state->data + state->pos, length);
+    state->pos += length;
+}
+
+void onWrite(png_structp png, png_bytep src, png_size_t length) {
+    auto* state = static_cast<CodecState*>(png_get_io_ptr(png));
+    bool failed = false;
+    try {
+        state->out->insert(state->out->end(), src, src + length);
+    } catch (...) {
+        failed = true;
+    }
+    if (failed) png_error(png, "out of memory while encoding");
+}
+
+void onFlush(png_structp) {}
+
+/// Reads the chunks up to the image data and the header fields. Plain C frame around setjmp.
+bool readHeader(png_structp png, png_infop info, PngHeader* header) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    // Our own Limits are checked right after; libpng's default caps would only pre-empt them.
+    png_set_user_limits(png, 0x7fffffffu, 0x7fffffffu);
+    png_read_info(png, info);
+    png_get_IHDR(png, info, &header->width, &header->height, &header->bitDepth, &header->colorType,
+                 &header->interlace, nullptr, nullptr);
+    return true;
+}
+
+/// Sets up the conversion to RGBA8. libpng allocates its row buffers here, so this runs only
+/// after the size passed the limits. Plain C frame around setjmp.
+bool setUpTransforms(png_structp png, png_infop info, const PngHeader* header) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    // Raw sample values: no gamma handling, no background composition.
+    if (header->bitDepth == 16) png_set_strip_16(png);
+    if (header->colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (header->colorType == PNG_COLOR_TYPE_GRAY && header->bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    if (header->colorType == PNG_COLOR_TYPE_GRAY || header->colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+        png_set_gray_to_rgb(png);
+    }
+    if (!(header->colorType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS)) {
+        png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    }
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(header->width) * 4) {
+        png_error(png, "unsupported pixel layout after conversion");
+    }
+    return true;
+}
+
+/// Decodes every row into the caller's buffers. Plain C frame around setjmp.
+bool readRows(png_structp png, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_image(png, rows);
+    return true;
+}
+
+/// Owns the libpng read structures for the C++ side (never inside a setjmp frame).
+struct ReadStructs {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~ReadStructs() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+};
+
+struct WriteStructs {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~WriteStructs() { png_destroy_write_struct(&png, info ? &info : nullptr); }
+};
+
+bool writeRows(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    return true;
+}
+
+std::unique_ptr<Image> decodeLabelled(const uint8_t* data, size_t size, const Image::Limits& limits,
+                                      const char* label) {
+    if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+        FC_LOGE(kTag, "cannot decode %s: not a PNG (bad signature)", label);
+        return nullptr;
+    }
+    CodecState state;
+    state.data = data;
+    state.size = size;
+    ReadStructs rs;
+    rs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, onError, onWarning);
+    if (rs.png) rs.info = png_create_info_struct(rs.png);
+    if (!rs.png || !rs.info) {
+        FC_LOGE(kTag, "cannot decode %s: libpng setup failed", label);
+        return nullptr;
+    }
+    png_set_read_fn(rs.png, &state, onRead);
+
+    PngHeader header;
+    if (!readHeader(rs.png, rs.info, &header)) {
+        FC_LOGE(kTag, "cannot decode %s: %s", label, state.error);
+        return nullptr;
+    }
+    const uint64_t bytes = static_cast<uint64_t>(header.width) * header.height * 4u;
+    if (header.width > limits.maxWidth || header.height > limits.maxHeight || bytes > limits.maxBytes) {
+        FC_LOGE(kTag, "cannot decode %s: %ux%u is over the limits (%ux%u, %zu bytes)", label,
+                static_cast<unsigned>(header.width), static_cast<unsigned>(header.height),
+                static_cast<unsigned>(limits.maxWidth), static_cast<unsigned>(limits.maxHeight), limits.maxBytes);
+        return nullptr;
+    }
+    if (!setUpTransforms(rs.png, rs.info, &header)) {
+        FC_LOGE(kTag, "cannot decode %s: %s", label, state.error);
+        return nullptr;
+    }
+
+    std::unique_ptr<Image> image;
+    std::vector<png_bytep> rows;
+    try {
+        image = std::make_unique<Image>(header.width, header.height);
+        rows.resize(header.height);
+    } catch (const std::bad_alloc&) {
+        FC_LOGE(kTag, "cannot decode %s: out of memory for %ux%u", label, static_cast<unsigned>(header.width),
+                static_cast<unsigned>(header.height));
+        return nullptr;
+    }
+    for (png_uint_32 y = 0; y < header.height; ++y) rows[y] = image->data() + static_cast<size_t>(y) * image->stride();
+    if (!readRows(rs.png, rows.data())) {
+        FC_LOGE(kTag, "cannot decode %s: %s", label, state.error);
+        return nullptr;
+    }
+    return image;
+}
+
+} // namespace
+
+Image::Image(uint32_t width, uint32_t height, uint32_t rgba)
+    : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height * 4) {
+    const uint8_t px[4] = {static_cast<uint8_t>(rgba >> 24), static_cast<uint8_t>(rgba >> 16),
+                           static_cast<uint8_t>(rgba >> 8), static_cast<uint8_t>(rgba)};
+    if (rgba == 0) return; // already zeroed
+    for (size_t i = 0; i < pixels_.size(); i += 4) std::memcpy(&pixels_[i], px, 4);
+}
+
+uint32_t Image::pixel(uint32_t x, uint32_t y) const {
+    const uint8_t* p = pixels_.data() + (static_cast<size_t>(y) * width_ + x) * 4;
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+void Image::setPixel(uint32_t x, uint32_t y, uint32_t rgba) {
+    uint8_t* p = pixels_.data() + (static_cast<size_t>(y) * width_ + x) * 4;
+    p[0] = static_cast<uint8_t>(rgba >> 24);
+    p[1] = static_cast<uint8_t>(rgba >> 16);
+    p[2] = static_cast<uint8_t>(rgba >> 8);
+    p[3] = static_cast<uint8_t>(rgba);
+}
+
+std::unique_ptr<Image> Image::decodePng(const uint8_t* data, size_t size, const Limits& limits) {
+    return decodeLabelled(data, size, limits, "PNG data");
+}
+
+std::unique_ptr<Image> Image::loadPngFile(const std::string& path, const Limits& limits) {
+    auto bytes = FileUtils::readFile(path);
+    if (!bytes) {
+        FC_LOGE(kTag, "cannot read PNG file %s", path.c_str());
+        return nullptr;
+    }
+    return decodeLabelled(bytes->data(), bytes->size(), limits, path.c_str());
+}
+
+std::vector<uint8_t> Image::encodePng() const {
+    if (empty() || width_ > 0x7fffffffu || height_ > 0x7fffffffu) {
+        FC_LOGE(kTag, "cannot encode a %ux%u picture", width_, height_);
+        return {};
+    }
+    std::vector<uint8_t> out;
+    std::vector<png_bytep> rows;
+    try {
+        rows.resize(height_);
+    } catch (const std::bad_alloc&) {
+        FC_LOGE(kTag, "cannot encode: out of memory");
+        return {};
+    }
+    // libpng only reads the rows when writing, despite the non-const pointer type.
+    auto* base = const_cast<uint8_t*>(pixels_.data());
+    for (uint32_t y = 0; y < height_; ++y) rows[y] = base + static_cast<size_t>(y) * stride();
+
+    CodecState state;
+    state.out = &out;
+    WriteStructs ws;
+    ws.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, onError, onWarning);
+    if (ws.png) ws.info = png_create_info_struct(ws.png);
+    if (!ws.png || !ws.info) {
+        FC_LOGE(kTag, "cannot encode: libpng setup failed");
+        return {};
+    }
+    png_set_write_fn(ws.png, &state, onWrite, onFlush);
+    // Saves run on the main thread: zlib's default level costs about five times the time for a
+    // file only a few percent smaller, and the None/Average filters rarely win on pictures.
+    png_set_filter(ws.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB | PNG_FILTER_UP | PNG_FILTER_PAETH);
+    png_set_compression_level(ws.png, 4);
+    if (!writeRows(ws.png, ws.info, width_, height_, rows.data())) {
+        FC_LOGE(kTag, "cannot encode PNG: %s", state.error);
+        return {};
+    }
+    return out;
+}
+
+bool Image::savePng(const std::string& path) const {
+    std::vector<uint8_t> bytes = encodePng();
+    if (bytes.empty()) return false;
+    if (!FileUtils::writeFileAtomically(path, bytes)) {
+        FC_LOGE(kTag, "cannot write PNG file %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine

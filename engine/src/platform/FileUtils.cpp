@@ -1,0 +1,214 @@
+#include "engine/platform/FileUtils.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/AtomicWriteHook.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kTag = "file";
+
+std::atomic<detail::BeforeRenameHook> gBeforeRename{nullptr};
+
+bool isAbsolute(const std::string& name) { return !name.empty() && name.front() == '/'; }
+
+std::string join(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+std::string withSlash(std::string path) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string parentFolder(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string defaultWritablePath() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return join(xdg, "FluffyClinic/");
+    if (const char* home = std::getenv("HOME"); home && *home) return join(home, ".local/share/FluffyClinic/");
+    std::error_code ec;
+    return join(std::filesystem::temp_directory_path(ec).string(), "FluffyClinic/");
+}
+
+bool writeAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+/// Makes the rename itself durable; failure only weakens the guarantee, so it is not an error.
+void syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+namespace detail {
+BeforeRenameHook setBeforeRenameHook(BeforeRenameHook hook) { return gBeforeRename.exchange(hook); }
+} // namespace detail
+
+FileUtils& FileUtils::getInstance() {
+    static FileUtils instance;
+    return instance;
+}
+
+void FileUtils::setSearchRoot(const std::string& root) { root_ = root; }
+
+void FileUtils::addSearchPath(const std::string& path) {
+    if (path.empty() || std::find(paths_.begin(), paths_.end(), path) != paths_.end()) return;
+    paths_.push_back(path);
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    paths_.clear();
+    for (const auto& path : paths) addSearchPath(path);
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return {};
+    if (isAbsolute(name)) return isRegularFile(name) ? name : std::string{};
+    std::string candidate = join(root_, name);
+    if (isRegularFile(candidate)) return candidate;
+    for (const auto& path : paths_) {
+        candidate = join(isAbsolute(path) ? path : join(root_, path), name);
+        if (isRegularFile(candidate)) return candidate;
+    }
+    return {};
+}
+
+std::optional<std::vector<uint8_t>> FileUtils::getData(const std::string& name) const {
+    const std::string full = fullPathForFilename(name);
+    if (full.empty()) {
+        FC_LOGE(kTag, "file not found: %s (root \"%s\" and %zu search paths)", name.c_str(), root_.c_str(),
+                paths_.size());
+        return std::nullopt;
+    }
+    auto bytes = readFile(full);
+    if (!bytes) FC_LOGE(kTag, "cannot read %s", full.c_str());
+    return bytes;
+}
+
+std::optional<std::string> FileUtils::getString(const std::string& name) const {
+    auto bytes = getData(name);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+std::string FileUtils::getWritablePath() const {
+    const std::string path = writable_.empty() ? defaultWritablePath() : writable_;
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec) FC_LOGE(kTag, "cannot create the writable folder %s: %s", path.c_str(), ec.message().c_str());
+    return path;
+}
+
+void FileUtils::setWritablePath(const std::string& path) { writable_ = withSlash(path); }
+
+std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) FC_LOGE(kTag, "cannot open %s: %s", path.c_str(), std::strerror(errno));
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        FC_LOGE(kTag, "cannot read %s: not a regular file", path.c_str());
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes;
+    bytes.reserve(static_cast<size_t>(st.st_size));
+    uint8_t buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            FC_LOGE(kTag, "cannot read %s: %s", path.c_str(), std::strerror(errno));
+            ::close(fd);
+            return std::nullopt;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+bool FileUtils::writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+    // A unique random name: a fixed pid-based one could collide with a file left by a crashed
+    // run whose pid is reused, and every later save would fail.
+    std::string tempName = path + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
+    if (fd < 0) {
+        FC_LOGE(kTag, "cannot write %s: creating a temporary file: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    const std::string& temp = tempName;
+    ::fchmod(fd, 0644); // mkostemp makes it private; saved files are ordinary user files
+    const char* step = nullptr;
+    int err = 0;
+    if (!writeAll(fd, bytes.data(), bytes.size())) {
+        step = "write";
+        err = errno;
+    } else if (::fsync(fd) != 0) {
+        step = "fsync";
+        err = errno;
+    }
+    if (::close(fd) != 0 && !step) {
+        step = "close";
+        err = errno;
+    }
+    if (!step) {
+        const detail::BeforeRenameHook hook = gBeforeRename.load();
+        if (hook && !hook(temp.c_str(), path.c_str())) {
+            step = "rename (test hook)";
+            err = ECANCELED;
+        } else if (::rename(temp.c_str(), path.c_str()) != 0) {
+            step = "rename";
+            err = errno;
+        }
+    }
+    if (step) {
+        ::unlink(temp.c_str());
+        FC_LOGE(kTag, "cannot write %s: %s failed: %s (old content kept)", path.c_str(), step, std::strerror(err));
+        return false;
+    }
+    syncFolder(parentFolder(path));
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,163 @@
+#include "ReferencePng.h"
+
+#include "engine/base/Log.h"
+#include "engine/image/Image.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+Image noise(uint32_t w, uint32_t h, unsigned seed) {
+    Image image(w, h);
+    std::mt19937 rng(seed);
+    for (size_t i = 0; i < image.byteSize(); ++i) image.data()[i] = static_cast<uint8_t>(rng());
+    return image;
+}
+
+void putBe32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+
+/// A valid PNG whose header claims another size (CRC fixed), as a decompression bomb would.
+std::vector<uint8_t> withClaimedSize(std::vector<uint8_t> png, uint32_t w, uint32_t h) {
+    putBe32(png, 16, w);
+    putBe32(png, 20, h);
+    putBe32(png, 29, static_cast<uint32_t>(crc32(crc32(0, nullptr, 0), &png[12], 17)));
+    return png;
+}
+
+bool samePixels(const Image& a, const Image& b) {
+    return a.width() == b.width() && a.height() == b.height() &&
+           std::equal(a.data(), a.data() + a.byteSize(), b.data());
+}
+
+} // namespace
+
+TEST(ImageCodec, EncodeThenDecodeGivesTheSamePixels) {
+    struct Case {
+        uint32_t w, h;
+    };
+    // 1 x 1, odd widths (row padding), tall and wide strips.
+    const Case cases[] = {{1, 1}, {3, 5}, {17, 1}, {1, 33}, {64, 48}, {255, 3}};
+    unsigned seed = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const Image original = noise(c.w, c.h, seed++);
+        const std::vector<uint8_t> png = original.encodePng();
+        ASSERT_FALSE(png.empty());
+        const auto decoded = Image::decodePng(png);
+        ASSERT_TRUE(decoded);
+        EXPECT_TRUE(samePixels(original, *decoded));
+        // Independent reader: the file itself is standard RGBA8 with rows from the top.
+        std::string why;
+        const auto reference = fctest::decodeReferencePng(png, &why);
+        ASSERT_TRUE(reference) << why;
+        EXPECT_TRUE(std::equal(reference->rgba.begin(), reference->rgba.end(), original.data()));
+    }
+}
+
+TEST(ImageCodec, PixelLayoutIsTopDownRgba) {
+    Image image(2, 2, 0x000000ffu);
+    image.setPixel(1, 0, 0x11223344u);
+    EXPECT_EQ(image.data()[4], 0x11);
+    EXPECT_EQ(image.data()[7], 0x44);
+    const auto decoded = Image::decodePng(image.encodePng());
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->pixel(1, 0), 0x11223344u);
+    EXPECT_EQ(decoded->pixel(1, 1), 0x000000ffu);
+}
+
+TEST(ImageCodec, SaveAndLoadFile) {
+    fctest::TempDir dir;
+    const Image original = noise(20, 10, 7);
+    const std::string path = dir.str() + "/shot.png";
+    ASSERT_TRUE(original.savePng(path));
+    const auto loaded = Image::loadPngFile(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(samePixels(original, *loaded));
+
+    LogCapture log;
+    EXPECT_FALSE(original.savePng(dir.str() + "/missing-folder/shot.png"));
+    EXPECT_EQ(Image::loadPngFile(dir.str() + "/nothing.png"), nullptr);
+    EXPECT_TRUE(log.contains("nothing.png", LogLevel::Error));
+}
+
+TEST(ImageCodec, EmptyPictureIsNotEncoded) {
+    LogCapture log;
+    EXPECT_TRUE(Image().encodePng().empty());
+    EXPECT_TRUE(Image(0, 5).encodePng().empty());
+    EXPECT_TRUE(log.contains("cannot encode", LogLevel::Error));
+}
+
+TEST(ImageCodec, LimitsRejectLargePicturesBeforeDecoding) {
+    const std::vector<uint8_t> png = noise(32, 16, 3).encodePng();
+    struct Case {
+        Image::Limits limits;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {{32, 16, 32 * 16 * 4}, true},
+        {{31, 16, 1u << 20}, false},
+        {{32, 15, 1u << 20}, false},
+        {{32, 16, 32 * 16 * 4 - 1}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.limits.maxWidth) + "x" + std::to_string(c.limits.maxHeight) + " " +
+                     std::to_string(c.limits.maxBytes));
+        LogCapture log;
+        const auto image = Image::decodePng(png.data(), png.size(), c.limits);
+        EXPECT_EQ(image != nullptr, c.decodes);
+        if (!c.decodes) {
+            EXPECT_TRUE(log.contains("over the limits", LogLevel::Error));
+        }
+    }
+}
+
+TEST(ImageCodec, HugeClaimedSizeIsRefusedWithDefaultLimits) {
+    const std::vector<uint8_t> small = noise(4, 4, 5).encodePng();
+    struct Case {
+        uint32_t w, h;
+    };
+    // Each would need gigabytes; none may be allocated. The last is at the format's own maximum.
+    const Case cases[] = {{16384, 16385}, {16385, 1}, {16000, 16000}, {0x7fffffffu, 0x7fffffffu}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        LogCapture log;
+        EXPECT_EQ(Image::decodePng(withClaimedSize(small, c.w, c.h)), nullptr);
+        EXPECT_TRUE(log.contains("over the limits", LogLevel::Error));
+    }
+}
+
+TEST(ImageCodec, BrokenBytesFailCleanly) {
+    const std::vector<uint8_t> png = noise(16, 16, 9).encodePng();
+    ASSERT_GT(png.size(), 100u);
+    // Cut inside the signature, the header, the first chunk's CRC and the image data.
+    for (size_t cut : {size_t{0}, size_t{7}, size_t{8}, size_t{20}, size_t{32}, size_t{45}, png.size() / 2,
+                       png.size() - 20}) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        std::vector<uint8_t> truncated(png.begin(), png.begin() + static_cast<long>(cut));
+        LogCapture log;
+        EXPECT_EQ(Image::decodePng(truncated), nullptr);
+        EXPECT_TRUE(log.contains("cannot decode", LogLevel::Error));
+    }
+    EXPECT_EQ(Image::decodePng(nullptr, 0), nullptr);
+
+    // Every single-byte change either decodes to a picture of the stated size or fails; never crashes.
+    for (size_t at = 8; at < png.size(); ++at) {
+        std::vector<uint8_t> damaged = png;
+        damaged[at] ^= 0x5a;
+        LogCapture quiet;
+        const auto image = Image::decodePng(damaged);
+        if (image) {
+            EXPECT_EQ(image->byteSize(), static_cast<size_t>(image->width()) * image->height() * 4);
+        }
+    }
+}

@@ -1,0 +1,130 @@
+// Builds the sample asset pack: copies every file of the source pack and turns the picture
+// manifest into placeholder PNG files (a coloured box with a border, so sizes are visible).
+
+#include "engine/base/Log.h"
+#include "engine/image/Image.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kManifest = "pictures.json";
+
+bool parseColor(const std::string& text, uint32_t& rgba) {
+    if (text.size() != 7 && text.size() != 9) return false;
+    if (text[0] != '#') return false;
+    unsigned long value = 0;
+    try {
+        value = std::stoul(text.substr(1), nullptr, 16);
+    } catch (...) {
+        return false;
+    }
+    rgba = text.size() == 7 ? static_cast<uint32_t>((value << 8) | 0xffu) : static_cast<uint32_t>(value);
+    return true;
+}
+
+uint32_t darker(uint32_t rgba) {
+    uint32_t r = (rgba >> 24) & 0xff, g = (rgba >> 16) & 0xff, b = (rgba >> 8) & 0xff, a = rgba & 0xff;
+    r = r * 6 / 10;
+    g = g * 6 / 10;
+    b = b * 6 / 10;
+    return (r << 24) | (g << 16) | (b << 8) | a;
+}
+
+engine::Image placeholder(uint32_t w, uint32_t h, uint32_t fill) {
+    engine::Image image(w, h, fill);
+    uint32_t border = darker(fill);
+    uint32_t thickness = std::max<uint32_t>(1, std::min(w, h) / 32);
+    for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w; ++x) {
+            bool edge = x < thickness || y < thickness || x >= w - thickness || y >= h - thickness;
+            // A mark in the top-left corner shows which way is up.
+            bool mark = x < w / 4 && y < h / 4 && x >= thickness * 2 && y >= thickness * 2 && x + y < (w + h) / 8;
+            if (edge || mark) image.setPixel(x, y, border);
+        }
+    }
+    return image;
+}
+
+bool copyPack(const fs::path& src, const fs::path& out) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(src, ec); !ec && it != fs::recursive_directory_iterator(); ++it) {
+        if (!it->is_regular_file()) continue;
+        fs::path rel = fs::relative(it->path(), src);
+        if (rel == kManifest || rel.filename() == "README.md") continue;
+        fs::path dest = out / rel;
+        fs::create_directories(dest.parent_path());
+        fs::copy_file(it->path(), dest, fs::copy_options::update_existing, ec);
+        if (ec) {
+            std::fprintf(stderr, "make_asset_pack: cannot copy %s: %s\n", rel.c_str(), ec.message().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool makePictures(const fs::path& manifestPath, const fs::path& out) {
+    std::ifstream in(manifestPath, std::ios::binary);
+    if (!in) return true; // a pack without pictures is fine
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string text = buffer.str();
+    rapidjson::Document doc;
+    doc.Parse(text.c_str(), text.size());
+    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("pictures") || !doc["pictures"].IsArray()) {
+        std::fprintf(stderr, "make_asset_pack: %s is not a picture manifest (%s)\n", manifestPath.c_str(),
+                     doc.HasParseError() ? rapidjson::GetParseError_En(doc.GetParseError()) : "no \"pictures\" array");
+        return false;
+    }
+    for (const auto& entry : doc["pictures"].GetArray()) {
+        if (!entry.IsObject() || !entry.HasMember("file") || !entry["file"].IsString() || !entry.HasMember("w") ||
+            !entry["w"].IsUint() || !entry.HasMember("h") || !entry["h"].IsUint()) {
+            std::fprintf(stderr, "make_asset_pack: a picture entry needs \"file\", \"w\" and \"h\"\n");
+            return false;
+        }
+        std::string file = entry["file"].GetString();
+        uint32_t w = entry["w"].GetUint(), h = entry["h"].GetUint();
+        uint32_t fill = 0xccccccffu;
+        if (entry.HasMember("color") && entry["color"].IsString() && !parseColor(entry["color"].GetString(), fill)) {
+            std::fprintf(stderr, "make_asset_pack: %s: bad colour %s\n", file.c_str(), entry["color"].GetString());
+            return false;
+        }
+        if (w == 0 || h == 0 || w > 4096 || h > 4096 || file.find("..") != std::string::npos) {
+            std::fprintf(stderr, "make_asset_pack: %s: bad size or name\n", file.c_str());
+            return false;
+        }
+        fs::path dest = out / file;
+        fs::create_directories(dest.parent_path());
+        if (!placeholder(w, h, fill).savePng(dest.string())) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_asset_pack SOURCE_PACK OUTPUT_FOLDER\n");
+        return 2;
+    }
+    fs::path src = argv[1], out = argv[2];
+    try {
+        fs::create_directories(out);
+        if (!copyPack(src, out)) return 1;
+        if (!makePictures(src / kManifest, out)) return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "make_asset_pack: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
