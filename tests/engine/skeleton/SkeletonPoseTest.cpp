@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/skeleton/TextureAtlasData.h"
+
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -230,6 +233,56 @@ TEST(SkeletonSample, WalkCycleMovesTheRightArm) {
     const float handX = pose.boneWorld(handR).tx;
     pose.applyAtTime(*arm.animation("walk"), 0.5f + 20.f / 24.f);
     EXPECT_NEAR(pose.boneWorld(handR).tx, handX, 1e-2f);
+}
+
+} // namespace
+
+namespace {
+
+// The editor stores the setup pose's bounding box; our pose must put the pictures inside the
+// same box. Each picture is centred on its display's origin.
+TEST(SkeletonSample, SetupPoseFillsTheEditorsBoundingBox) {
+    auto read = [](const char* file) {
+        auto bytes = FileUtils::readFile(fctest::sharedFormat(std::string("dragonbones/DragonBoy/") + file).string());
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    };
+    auto data = SkeletonData::parse(read("DragonBoy_ske.json"), "DragonBoy");
+    auto atlas = TextureAtlasData::parse(read("DragonBoy_tex.json"), "DragonBoy");
+    ASSERT_TRUE(data && atlas);
+    const ArmatureData& arm = *data->armature("Dragon");
+    const SkinData& skin = *arm.defaultSkin();
+    SkeletonPose pose(arm);
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (size_t s = 0; s < arm.slots.size(); ++s) {
+        const DisplayData& d = skin.slotDisplays[s].at(0);
+        const AtlasRegion* r = atlas->region(d.path);
+        ASSERT_NE(r, nullptr);
+        const AffineTransform t = pose.slotDisplayWorld(static_cast<int>(s), skin);
+        const float hw = r->frameWidth * 0.5f, hh = r->frameHeight * 0.5f;
+        for (Vec2 corner : {Vec2{-hw, -hh}, Vec2{hw, -hh}, Vec2{hw, hh}, Vec2{-hw, hh}}) {
+            const Vec2 p = t.apply(corner);
+            minX = std::min(minX, p.x);
+            minY = std::min(minY, p.y);
+            maxX = std::max(maxX, p.x);
+            maxY = std::max(maxY, p.y);
+        }
+    }
+    // The editor's box is a little tighter than the pictures' frames (it does not say how it
+    // measures), so ours must hold it and not overshoot by much. A mirrored or mis-chained pose
+    // misses by far more (flipping y alone moves the top edge by 75 pixels).
+    const float boxX = -234.409f, boxY = -431.814f, boxW = 693.281f, boxH = 769.586f;
+    const float slack = 50.f;
+    EXPECT_LE(minX, boxX + 1.f);
+    EXPECT_GE(minX, boxX - slack);
+    EXPECT_LE(minY, boxY + 1.f);
+    EXPECT_GE(minY, boxY - slack);
+    EXPECT_GE(maxX, boxX + boxW - 1.f);
+    EXPECT_LE(maxX, boxX + boxW + slack);
+    EXPECT_GE(maxY, boxY + boxH - 1.f);
+    EXPECT_LE(maxY, boxY + boxH + slack);
+    // Head above the body, legs below it (y grows downwards in the file).
+    EXPECT_LT(pose.boneWorld(arm.boneIndex("head")).ty, pose.boneWorld(arm.boneIndex("body")).ty);
+    EXPECT_GT(pose.boneWorld(arm.boneIndex("legL")).ty, pose.boneWorld(arm.boneIndex("body")).ty);
 }
 
 } // namespace
