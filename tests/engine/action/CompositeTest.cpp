@@ -79,20 +79,23 @@ TEST_F(Composite, ChainOfDelaysFiresOnTheFrameWhereItsTimeHasPassed) {
 TEST_F(Composite, RepeatsDoNotDriftOverTenMinutes) {
     struct Case {
         float period;
-        int framesPerPeriod;
+        uint64_t num, den; // frames per period at 60 fps = num / den
     };
     const int total = 10 * 60 * 60; // ten minutes at 60 fps
-    for (const Case c : {Case{0.05f, 3}, Case{0.1f, 6}, Case{0.25f, 15}, Case{0.7f, 42}}) {
+    for (const Case c : {Case{0.05f, 3, 1}, Case{0.04f, 12, 5}, Case{0.125f, 15, 2}, Case{0.7f, 42, 1}}) {
         SetUp();
         std::vector<uint64_t> forever, counted;
-        const unsigned int runs = static_cast<unsigned int>(total / c.framesPerPeriod / 2);
+        const size_t expectedRuns = static_cast<size_t>(total * c.den / c.num);
+        const unsigned int runs = static_cast<unsigned int>(expectedRuns / 2);
         node_->runAction(RepeatForever::create(Sequence::create({DelayTime::create(c.period), recordFrame(forever)})));
         node_->runAction(Repeat::create(Sequence::create({DelayTime::create(c.period), recordFrame(counted)}), runs));
         frames(total);
-        ASSERT_EQ(forever.size(), static_cast<size_t>(total / c.framesPerPeriod)) << c.period;
+        ASSERT_EQ(forever.size(), expectedRuns) << c.period;
         ASSERT_EQ(counted.size(), runs) << c.period;
         for (size_t i = 0; i < forever.size(); ++i) {
-            ASSERT_EQ(forever[i], (i + 1) * c.framesPerPeriod) << "forever, period " << c.period << ", run " << i;
+            // Run k ends on the first frame at or after k periods.
+            const uint64_t k = i + 1;
+            ASSERT_EQ(forever[i], (k * c.num + c.den - 1) / c.den) << "forever, period " << c.period << ", run " << k;
             if (i < counted.size()) {
                 ASSERT_EQ(counted[i], forever[i]) << "repeat, period " << c.period;
             }
