@@ -232,6 +232,12 @@ TEST_F(Composite, EasesAroundCompositesEndWhereThePlainCompositeEnds) {
         {"repeat of a sequence", [] {
              return Repeat::create(Sequence::create({MoveBy::create(0.25f, {10, 0}), MoveBy::create(0.25f, {0, 10})}), 2);
          }},
+        // Float sums of these durations do not split evenly: at the end the last step must
+        // still get progress 1 exactly, or the fade truncates to one below its end.
+        {"fades with uneven float sums", [] { return Sequence::create({FadeTo::create(0.2f, 100), FadeTo::create(0.3f, 254)}); }},
+        {"repeat of fades with uneven float sums", [] {
+             return Repeat::create(Sequence::create({FadeTo::create(0.075f, 0), FadeTo::create(0.075f, 254)}), 5);
+         }},
     };
     using Wrap = std::function<ActionInterval*(ActionInterval*)>;
     const std::vector<std::pair<std::string, Wrap>> eases = {
