@@ -300,6 +300,11 @@ TEST_F(Composite, ActionRemovingItsOwnNodeIsSafeAndStopsWhatFollows) {
     const std::vector<Case> cases = {
         {"CallFunc", [](Node* n) { return CallFunc::create([n] { n->removeFromParent(); n->setPosition(1, 1); }); }},
         {"RemoveSelf", [](Node*) { return RemoveSelf::create(); }},
+        {"RemoveSelf inside an eased spawn and repeat", [](Node*) {
+             return EaseIn::create(Spawn::create({MoveBy::create(0.2f, {10, 0}),
+                                                  Repeat::create(Sequence::create({DelayTime::create(0.05f), RemoveSelf::create()}), 2)}),
+                                   2.f);
+         }},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -309,7 +314,7 @@ TEST_F(Composite, ActionRemovingItsOwnNodeIsSafeAndStopsWhatFollows) {
         scene_->addChild(child);
         child->runAction(Sequence::create({DelayTime::create(0.1f), c.remover(child),
                                           CallFunc::create([&after] { after = true; })}));
-        frames(10); // the scene holds the only reference once the first frame is over
+        frames(40); // the scene holds the only reference once the first frame is over
         EXPECT_EQ(weak.get(), nullptr) << c.name << ": removed and released";
         EXPECT_EQ(scene_->getChildrenCount(), 1u) << c.name;
         EXPECT_FALSE(after) << c.name;
