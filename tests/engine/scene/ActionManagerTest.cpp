@@ -180,3 +180,27 @@ TEST_F(Actions, TagsFindAndStopActions) {
     EXPECT_EQ(a->updates + b->updates, 0);
     EXPECT_EQ(c->updates, 1);
 }
+
+TEST_F(Actions, TimerStartedFromAnActionCountsFromTheNextFrame) {
+    Node* node = Node::create();
+    scene->addChild(node);
+    int frame = 0;
+    int timerFrame = 0, firstUpdateFrame = 0;
+    struct Updating : Node {
+        std::function<void()> onUpdate;
+        void update(float) override { onUpdate(); }
+    };
+    RefPtr<Updating> updating = makeRef<Updating>();
+    updating->onUpdate = [&] {
+        if (!firstUpdateFrame) firstUpdateFrame = frame;
+    };
+    scene->addChild(updating.get());
+    node->runAction(Probe::create(10.f, "p", nullptr, [&](Probe& p) {
+        if (p.updates != 1) return;
+        node->scheduleOnce([&](float) { timerFrame = frame; }, 1.f, "t");
+        updating->scheduleUpdate();
+    }));
+    for (frame = 1; frame <= 100; ++frame) Director::getInstance().step(FRAME);
+    EXPECT_EQ(timerFrame, 61); // scheduled during frame 1: one second later
+    EXPECT_EQ(firstUpdateFrame, 2);
+}
