@@ -184,6 +184,7 @@ public:
     // --- Pausing -------------------------------------------------------------------------
     /// Pauses actions, timers and listeners of this node and all its descendants. Idempotent:
     /// a single resume undoes any number of pauses. The mark survives leaving and re-entering.
+    /// A child added to a paused node is paused with it.
     void pause();
     void resume();
     bool isPaused() const { return paused_; }
