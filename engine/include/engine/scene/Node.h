@@ -179,7 +179,7 @@ public:
     void scheduleUpdate();
     void scheduleUpdateWithPriority(int priority);
     void unscheduleUpdate();
-    virtual void update(float dt) {}
+    virtual void update(float /*dt*/) {}
 
     // --- Pausing -------------------------------------------------------------------------
     /// Pauses actions, timers and listeners of this node and all its descendants. Idempotent:
@@ -192,7 +192,7 @@ public:
     // --- Drawing -------------------------------------------------------------------------
     /// Skips invisible nodes; visits children with z < 0, draws itself, then the other children.
     virtual void visit(Renderer& renderer, const AffineTransform& parentWorld);
-    virtual void draw(Renderer& renderer, const AffineTransform& world) {}
+    virtual void draw(Renderer& /*renderer*/, const AffineTransform& /*world*/) {}
 
     ~Node() override;
 
