@@ -53,7 +53,7 @@ constexpr size_t kMaxEnlargedPixels = size_t(8) << 20;
 
 uint32_t packPremultiplied(const Color4B& c) {
     auto pm = [&](uint8_t v) { return static_cast<uint32_t>((v * c.a + 127) / 255); };
-    return pm(c.r) | pm(c.g) << 8 | pm(c.b) << 16 | uint32_t(c.a) << 24;
+    return pm(c.b) | pm(c.g) << 8 | pm(c.r) << 16 | uint32_t(c.a) << 24;
 }
 
 pixman_color_t pixmanColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
@@ -205,7 +205,7 @@ void Canvas::drawSource(const Source& source, const Matrix& m, const DrawOptions
     if (!boxTransform(m, *box, transform)) return;
 
     // A view of just the source rectangle: outside it the source reads as transparent.
-    ImageRef src(pixman_image_create_bits(source.opaque ? PIXMAN_x8b8g8r8 : PIXMAN_a8b8g8r8, source.width,
+    ImageRef src(pixman_image_create_bits(source.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, source.width,
                                           source.height, source.first, source.strideBytes));
     if (!src.p) return;
     pixman_image_set_transform(src.p, &transform);
@@ -227,7 +227,7 @@ void Canvas::drawSource(const Source& source, const Matrix& m, const DrawOptions
     // A tint must not change coverage: a component-alpha mask in the final blend would also
     // scale the target's keep factor per channel. So resample with the tint first (SRC through
     // a component mask multiplies colour only), then blend that with plain opacity.
-    ImageRef tinted(pixman_image_create_bits(PIXMAN_a8b8g8r8, box->width, box->height, scratch(),
+    ImageRef tinted(pixman_image_create_bits(PIXMAN_a8r8g8b8, box->width, box->height, scratch(),
                                              static_cast<int>(target_->stride())));
     pixman_color_t tc = pixmanColour(options.tint.r, options.tint.g, options.tint.b, 255);
     ImageRef tintMask(pixman_image_create_solid_fill(&tc));
@@ -272,7 +272,7 @@ bool Canvas::drawMagnified(const Source& source, const Matrix& m, const DrawOpti
     int cv0 = clampTo(std::floor(qv0) - spare, 0, source.height), cv1 = clampTo(std::ceil(qv1) + spare, 0, source.height);
     if (cu1 <= cu0 || cv1 <= cv0) return true;
     uint32_t* cropFirst = source.first + static_cast<size_t>(cv0) * size_t(source.strideBytes / 4) + size_t(cu0);
-    ImageRef crop(pixman_image_create_bits(source.opaque ? PIXMAN_x8b8g8r8 : PIXMAN_a8b8g8r8, cu1 - cu0, cv1 - cv0,
+    ImageRef crop(pixman_image_create_bits(source.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, cu1 - cu0, cv1 - cv0,
                                            cropFirst, source.strideBytes));
     if (!crop.p) return false;
     // Copy pixel (i, j) reads source (qu0 + (i + 0.5) / su, qv0 + (j + 0.5) / sv): exact in 16.16.
@@ -284,7 +284,7 @@ bool Canvas::drawMagnified(const Source& source, const Matrix& m, const DrawOpti
     pixman_image_set_repeat(crop.p, fadeEdges ? PIXMAN_REPEAT_NONE : PIXMAN_REPEAT_PAD);
 
     enlarged_.resize(static_cast<size_t>(qw) * static_cast<size_t>(qh));
-    ImageRef copy(pixman_image_create_bits(PIXMAN_a8b8g8r8, qw, qh, enlarged_.data(), qw * 4));
+    ImageRef copy(pixman_image_create_bits(PIXMAN_a8r8g8b8, qw, qh, enlarged_.data(), qw * 4));
     if (!copy.p) return false;
     ImageRef tintMask(nullptr);
     if (options.tint != Color3B::white()) {
@@ -315,7 +315,7 @@ void Canvas::fill(const Size& size, const AffineTransform& toTarget, const Color
     pixman_transform_t transform;
     if (!boxTransform(m, *box, transform)) return;
     uint32_t pixel = packPremultiplied(colour);
-    ImageRef src(pixman_image_create_bits(colour.a == 255 ? PIXMAN_x8b8g8r8 : PIXMAN_a8b8g8r8, 1, 1, &pixel, 4));
+    ImageRef src(pixman_image_create_bits(colour.a == 255 ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, 1, 1, &pixel, 4));
     if (!src.p) return;
     pixman_image_set_transform(src.p, &transform);
     pixman_image_set_filter(src.p, PIXMAN_FILTER_NEAREST, nullptr, 0);
