@@ -152,7 +152,8 @@ public:
     virtual void cleanup();
 
     // --- Actions -------------------------------------------------------------------------
-    /// Starts `action` on this node with the next frame; returns it.
+    /// Starts `action` on this node with the next frame (later if the node is not running or
+    /// paused); returns it. Null is logged and ignored.
     Action* runAction(Action* action);
     /// Stops this node's own actions (not the children's).
     void stopAllActions();
@@ -167,8 +168,8 @@ public:
     void schedule(TimerCallback callback, const std::string& key);
     /// Every `interval` seconds (0: every frame), for ever.
     void schedule(TimerCallback callback, float interval, const std::string& key);
-    /// Fires first after `delay`, then every `interval`, `repeat` more times
-    /// (Scheduler::REPEAT_FOREVER for ever).
+    /// Fires first after `delay` (after one interval when the delay is 0), then every
+    /// `interval`, `repeat` more times (Scheduler::REPEAT_FOREVER for ever).
     void schedule(TimerCallback callback, float interval, unsigned int repeat, float delay, const std::string& key);
     void scheduleOnce(TimerCallback callback, float delay, const std::string& key);
     void unschedule(const std::string& key);
