@@ -106,7 +106,7 @@ TEST_F(TimelineTest, ValuesAtFirstMiddleAndLastFrames) {
     };
     for (const FrameCase& c : cases) {
         SCOPED_TRACE(c.frame);
-        Timeline* t = start(false);
+        RefPtr<Timeline> t = start(false);
         frames(c.frame);
         EXPECT_DOUBLE_EQ(t->getCurrentFrame(), c.frame);
         c.check(*root);
