@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
+#include "engine/sprite/Sprite.h"
 
 namespace engine::studio {
 
@@ -25,6 +26,10 @@ Node* createPlain(const NodeData& data) {
     return Node::create();
 }
 
+Node* createSprite(const NodeData& data) {
+    return data.picture.empty() ? Sprite::create() : Sprite::create(data.picture);
+}
+
 struct KindEntry {
     Kind kind;
     const char* name;
@@ -33,7 +38,7 @@ struct KindEntry {
 
 constexpr KindEntry kKinds[] = {
     {Kind::Node, "node", createPlain},
-    {Kind::Sprite, "sprite", createPlain},
+    {Kind::Sprite, "sprite", createSprite},
     {Kind::Text, "text", createPlain},
     {Kind::LoadingBar, "loadingBar", createPlain},
     {Kind::Particle, "particle", createPlain},
@@ -61,8 +66,12 @@ Node* createKindNode(const NodeData& data) {
 }
 
 bool setNodePicture(Node* node, const std::string& picture) {
-    (void)node;
-    (void)picture;
+    if (auto* sprite = dynamic_cast<Sprite*>(node)) {
+        // An empty name clears the picture on purpose; it is not a missing file.
+        if (picture.empty()) sprite->setTexture(static_cast<Texture2D*>(nullptr));
+        else sprite->setTexture(picture);
+        return true;
+    }
     return false;
 }
 

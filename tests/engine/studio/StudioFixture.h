@@ -2,6 +2,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/image/Image.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
@@ -44,6 +45,12 @@ protected:
     }
     /// Writes a layout file whose root holds the given children (a JSON array's inside).
     void writeLayout(const std::string& file, const std::string& json) { assets.write(file, json); }
+    /// Writes a one-colour PNG of the given size below the asset folder; returns its full path.
+    std::string writePicture(const std::string& file, uint32_t w, uint32_t h) {
+        auto path = assets.write(file, "");
+        EXPECT_TRUE(engine::Image(w, h, 0xff0000ffu).savePng(path.string()));
+        return path.string();
+    }
     static std::string withChildren(const std::string& children) {
         return R"({"version": 1, "root": {"name": "root", "size": [680, 1024], "children": [)" + children + "]}}";
     }
