@@ -2,6 +2,7 @@
 
 #include "HttpWorker.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 
 #include <curl/curl.h>
 
@@ -55,6 +56,10 @@ void callGuarded(const Fn& fn, const HttpResponse& response, const char* what) {
 HttpClient& HttpClient::getInstance() {
     static HttpClient shared;
     gShared.store(&shared);
+    // Replies reach their callbacks once per frame, after the frame's actions and timers.
+    static const int frameService = Director::getInstance().addFrameService(
+        &HttpClient::dispatchPendingRepliesIfCreated, FramePhase::AfterUpdate);
+    (void)frameService;
     return shared;
 }
 

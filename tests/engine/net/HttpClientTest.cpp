@@ -1,5 +1,8 @@
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -474,6 +477,30 @@ TEST(HttpClientShared, SingletonDeliversThroughTheFrameHook) {
     EXPECT_EQ(calls, 0);
     HttpClient::dispatchPendingRepliesIfCreated();
     EXPECT_EQ(calls, 1);
+}
+
+TEST(HttpClientShared, RepliesArriveOnlyDuringAFrameStepAfterItsTimers) {
+    Director& director = Director::getInstance();
+    director.reset();
+    HttpClient& shared = HttpClient::getInstance();
+    std::vector<std::string> log;
+    Scene* scene = Scene::create();
+    director.runWithScene(scene);
+    scene->schedule([&](float) { log.push_back("timer"); }, "t");
+
+    shared.send({"ftp://x/", "refused", {}}, [&](const HttpResponse&) { log.push_back("reply"); });
+    EXPECT_EQ(shared.readyReplyCount(), 1u);
+    EXPECT_TRUE(log.empty());
+    director.step(1.f / 60.f);
+    EXPECT_EQ(log, (std::vector<std::string>{"timer", "reply"}));
+
+    // Dispatching again in the same frame, as a runner might, delivers nothing twice.
+    HttpClient::dispatchPendingRepliesIfCreated();
+    director.step(1.f / 60.f);
+    EXPECT_EQ(log, (std::vector<std::string>{"timer", "reply", "timer"}));
+
+    director.reset();
+    AutoreleasePool::current().drain();
 }
 
 } // namespace
