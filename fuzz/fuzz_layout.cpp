@@ -1,7 +1,8 @@
 // Layout reader fed arbitrary bytes: building the tree and playing its timeline must never
 // crash, leak or read out of bounds, whatever the file holds.
+#include "FuzzQuiet.h"
+
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "engine/studio/LayoutLoader.h"
@@ -12,11 +13,7 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        engine::Log::setStderrEnabled(false);
-        return true;
-    }();
-    (void)quiet;
+    fuzzQuietLog();
     std::string_view json(reinterpret_cast<const char*>(data), size);
     {
         engine::RefPtr<engine::Node> root = engine::LayoutLoader::nodeFromString(json, "fuzz");
