@@ -94,12 +94,12 @@ struct ParticleFrame {
     }
 };
 
-void run(benchmark::State& state, bool withFinished) {
+void run(benchmark::State& state, bool withFinished, bool draw = true) {
     ParticleFrame frame(withFinished);
     Renderer renderer(kWidth, kHeight);
     for (auto _ : state) {
         Director::getInstance().step(FRAME);
-        renderer.renderScene(frame.scene.get());
+        if (draw) renderer.renderScene(frame.scene.get());
         benchmark::DoNotOptimize(renderer.picture().data());
     }
     int alive = 0, finished = 0;
@@ -117,6 +117,13 @@ BENCHMARK(BM_LayerFinishedAndLive)->Unit(benchmark::kMicrosecond);
 
 void BM_ReferenceLiveOnly(benchmark::State& state) { run(state, false); }
 BENCHMARK(BM_ReferenceLiveOnly)->Unit(benchmark::kMicrosecond);
+
+// The frame step alone (particle updates and the rest of the loop), without drawing.
+void BM_StepFinishedAndLive(benchmark::State& state) { run(state, true, false); }
+BENCHMARK(BM_StepFinishedAndLive)->Unit(benchmark::kMicrosecond);
+
+void BM_ReferenceStepLiveOnly(benchmark::State& state) { run(state, false, false); }
+BENCHMARK(BM_ReferenceStepLiveOnly)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
