@@ -85,3 +85,10 @@ bool MoxiScreenManager::getScreenNodeVisible(const engine::Node* n) {
     }
     return true;
 }
+
+void MoxiScreenManager::changeScene(int scene, bool /*withLoading*/) {
+    currentScene = scene;
+    loadingCallBack();
+}
+
+void MoxiScreenManager::loadingCallBack() {}

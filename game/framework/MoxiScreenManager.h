@@ -24,10 +24,26 @@ enum CURRENTSCENE {
 /// Main thread only.
 class MoxiScreenManager {
 public:
+    /// The curtain's z on the effect layer, and its steps in seconds from the switch.
+    static constexpr int kCurtainZOrder = 200;
+    static constexpr float kCurtainClearAt = 0.3f;
+    static constexpr float kCurtainPurgeAt = 0.6f;
+    static constexpr float kCurtainBuildAt = 1.1f;
+    static constexpr float kCurtainOpenAt = 1.3f;
+
+public:
     /// The one manager, created with no scene (0) on first use.
     static MoxiScreenManager& getInstance();
     /// Test-only: back to no scene.
     static void resetInstanceForTesting();
+
+    /// Switches to `scene` (a CURRENTSCENE value; others build no view), at once or behind the
+    /// loading curtain. Refused, with nothing changed, while a newly won trophy waits to be
+    /// announced, unless the target is the trophy room.
+    void changeScene(int scene, bool withLoading);
+    /// Builds the view of `currentScene`: button bar first, then the scene's start calls, then
+    /// the view on the main layer. Called by the switch only.
+    void loadingCallBack();
 
     /// Scale at which a w x h design covers the window.
     static float getScreenBigScale(float w, float h);
