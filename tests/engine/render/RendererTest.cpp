@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,8 @@ struct PlacementCase {
     std::vector<Probe> probes;
 };
 
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
+
 class SpritePlacement : public RendererTest, public ::testing::WithParamInterface<PlacementCase> {};
 
 TEST_P(SpritePlacement, LandsOnExpectedPixels) {
@@ -158,6 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"scale 10000 is clipped to the window", {10, 10}, {0.5f, 0.5f}, 0, 10000, 10000, false,
                       false, {{9, 10, kRed}, {10, 10, kGreen}, {9, 9, kBlue}, {10, 9, kYellow}, {0, 19, kRed},
                               {19, 0, kYellow}}},
+        PlacementCase{"scale 10000 rotated keeps the centre exact", {10, 10}, {0.5f, 0.5f}, 90, 10000, 10000, false,
+                      false, {{9, 10, kBlue}, {10, 10, kRed}, {9, 9, kYellow}, {10, 9, kGreen}}},
+        PlacementCase{"stretched 5000 across", {10, 10}, {0.5f, 0.5f}, 0, 5000, 1, false, false,
+                      {{9, 11, kRed}, {10, 11, kGreen}, {9, 8, kBlue}, {10, 8, kYellow}, {0, 12, kBlack}}},
         PlacementCase{"scale 10000 far away is off screen", {-50000, 10}, {0.5f, 0.5f}, 0, 10000, 10000, false,
                       false, {{0, 0, kBlack}, {19, 19, kBlack}}},
         PlacementCase{"zero scale draws nothing", {10, 10}, {0.5f, 0.5f}, 0, 0, 0, false, false,
@@ -183,21 +190,33 @@ TEST_F(RendererTest, ChildFollowsParentTransform) {
     EXPECT_EQ(worldPixel(image, 10, 10), kBlack);
 }
 
-TEST_F(RendererTest, BrokenTransformsDrawNothingAndDoNotCrash) {
+TEST_F(RendererTest, BrokenTransformsDrawNothingAndHugeOnesCoverTheWindow) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (float scale : {inf, nan, 1e30f, -1e30f}) {
-        Sprite* s = Sprite::createWithTexture(solid(4, 4, kWhite));
-        s->setPosition(10, 10);
-        s->setScale(scale);
-        scene_->addChild(s);
+    Texture2D* white = solid(4, 4, kWhite);
+    Renderer renderer(20, 20);
+    renderer.clear(kBlack);
+    const AffineTransform broken[] = {
+        AffineTransform{inf, 0.f, 0.f, 1.f, 0.f, 0.f}, AffineTransform{nan, 0.f, 0.f, nan, 0.f, 0.f},
+        AffineTransform::translation(nan, 5.f),        AffineTransform::translation(1e38f, 0.f),
+        AffineTransform::scaling(1e-30f, 1e-30f),      AffineTransform::scaling(1e30f, 0.f),
+    };
+    for (const AffineTransform& m : broken) {
+        renderer.drawTexture(*white, nullptr, m, {});
+        renderer.fillRect(Size{4.f, 4.f}, m, kWhite);
     }
-    Sprite* far = Sprite::createWithTexture(solid(4, 4, kWhite));
-    far->setPosition(nan, 1e38f);
-    scene_->addChild(far);
+    Image untouched = renderer.picture().toImage();
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) ASSERT_EQ(worldPixel(untouched, x, y), kBlack) << x << "," << y;
+
+    Sprite* s = Sprite::createWithTexture(white);
+    s->setPosition(10, 10);
+    s->setScale(1e30f);
+    s->setRotation(30.f);
+    scene_->addChild(s);
     Image image = render();
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 20; ++x) ASSERT_EQ(worldPixel(image, x, y), kBlack) << x << "," << y;
+        for (int x = 0; x < 20; ++x) ASSERT_EQ(worldPixel(image, x, y), kWhite) << x << "," << y;
 }
 
 struct ColourCase {
@@ -206,6 +225,8 @@ struct ColourCase {
     Color3B parentColour, childColour;
     Color4B expected;
 };
+
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
 
 class ColourCascade : public RendererTest, public ::testing::WithParamInterface<ColourCase> {};
 
@@ -246,6 +267,8 @@ struct BlendCase {
     uint8_t opacity;
     Color4B expected;
 };
+
+void PrintTo(const BlendCase& c, std::ostream* os) { *os << c.name; }
 
 class SpriteBlend : public RendererTest, public ::testing::WithParamInterface<BlendCase> {};
 

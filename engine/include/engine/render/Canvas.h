@@ -11,6 +11,11 @@
 
 namespace engine {
 
+namespace canvas_detail {
+struct Source;
+struct Matrix;
+} // namespace canvas_detail
+
 /// How one picture is drawn into a canvas.
 struct DrawOptions {
     /// Part of the source picture to draw, in its pixels; the whole picture when unset.
@@ -35,6 +40,11 @@ struct DrawOptions {
 /// Bilinear sampling of an axis-aligned draw clamps at the source edges (hard outline, like a
 /// clamped GPU texture); a rotated or skewed bilinear draw fades out over half a source pixel
 /// past its edges, which smooths its outline.
+///
+/// Strong magnification (16 times or more along a source axis) is drawn in two passes: the
+/// visible source pixels are first enlarged by an exact power of two, then drawn with the small
+/// remaining scale. pixman's 16.16 fixed-point steps would otherwise shift pixel boundaries by
+/// a tiny error per target pixel that the scale multiplies into whole pixels.
 class Canvas {
 public:
     /// A canvas with its own transparent target of that size.
@@ -67,15 +77,18 @@ public:
     Picture& picture() { return *target_; }
 
 private:
-    std::optional<PixelRect> destinationBox(const AffineTransform& toTarget, float width, float height,
-                                            float margin) const;
-    std::optional<PixelRect> centreBox(const AffineTransform& toTarget, float width, float height) const;
+    using Source = canvas_detail::Source;
+    using Matrix = canvas_detail::Matrix;
+    void drawSource(const Source& source, const Matrix& toTarget, const DrawOptions& options);
+    bool drawMagnified(const Source& source, const Matrix& toTarget, const DrawOptions& options, int shiftU,
+                       int shiftV);
     uint32_t* scratch();
 
     Picture owned_;
     Picture* target_;
     std::vector<PixelRect> clips_;
     std::vector<uint32_t> scratch_;
+    std::vector<uint32_t> enlarged_;
 };
 
 } // namespace engine
