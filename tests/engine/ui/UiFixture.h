@@ -36,10 +36,15 @@ protected:
     static void frames(int count) {
         for (int i = 0; i < count; ++i) engine::Director::getInstance().step(1.f / 60.f);
     }
-    static engine::Texture2D* solid(int w, int h, uint32_t rgba = 0xFFFFFFFFu) {
+    static engine::Texture2D* solid(int w, int h, uint32_t rgba = 0xFFFFFFFFu) { return solidTexture(w, h, rgba); }
+
+public:
+    /// An opaque picture of one colour (red by default).
+    static engine::Texture2D* solidTexture(int w, int h, uint32_t rgba = 0xFF0000FFu) {
         return engine::Texture2D::create(engine::Image(static_cast<uint32_t>(w), static_cast<uint32_t>(h), rgba));
     }
 
+protected:
     fctest::TouchInjector touches;
 
 private:
