@@ -84,6 +84,7 @@ class TableViewTest : public uitest::UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
+        source = Source{}; // the table cases run SetUp once per case
         holder = Node::create();
         scene()->addChild(holder);
         table = TableView::create(&source, {300.f, 400.f});
@@ -183,7 +184,9 @@ TEST_F(TableViewTest, ContainerOffsetBounds) {
         EXPECT_EQ(table->minContainerOffset(), c.min);
         EXPECT_EQ(table->maxContainerOffset(), Vec2(0, 0));
         EXPECT_EQ(table->getContentOffset(), c.start);
-        if (c.count > 0) EXPECT_NE(table->cellAtIndex(0), nullptr);
+        if (c.count > 0) {
+            EXPECT_NE(table->cellAtIndex(0), nullptr);
+        }
         TearDown();
     }
     SetUp();
@@ -362,8 +365,11 @@ TEST_F(TableViewTest, BounceLetsTheContentPastTheEndAndSpringsBack) {
         began({250, 500});
         for (int i = 1; i <= 10; ++i) moved({250, 500.f - 20.f * static_cast<float>(i)}); // pull down
         const float pulled = table->getContentOffset().y;
-        if (c.bounce) EXPECT_LT(pulled, -1600.f - 50.f);
-        else EXPECT_EQ(pulled, -1600.f);
+        if (c.bounce) {
+            EXPECT_LT(pulled, -1600.f - 50.f);
+        } else {
+            EXPECT_EQ(pulled, -1600.f);
+        }
         ended();
         frames(120);
         EXPECT_EQ(table->getContentOffset().y, -1600.f);
@@ -418,7 +424,9 @@ TEST_F(TableViewTest, ScrollingAThousandTimesKeepsTheCellsBounded) {
         EXPECT_LE(most, 40); // 12 fit in the view; the rest wait in the bounded queue
         EXPECT_LE(table->getQueuedCellCount(), table->getLiveCellCount() + 8);
         EXPECT_EQ(dispatcher().getListenerCount(), listeners);
-        if (reuse) EXPECT_LE(source.made, 40);
+        if (reuse) {
+            EXPECT_LE(source.made, 40);
+        }
         TearDown();
         EXPECT_EQ(CountedCell::alive, 0);
     }
