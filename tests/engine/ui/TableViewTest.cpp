@@ -34,25 +34,48 @@ private:
 };
 int CountedCell::alive = 0;
 
+// Registers a touch listener each time it enters the scene, as the game's views do.
+class ListeningNode : public Node {
+public:
+    static ListeningNode* create() {
+        auto* n = new ListeningNode();
+        n->init();
+        n->autorelease();
+        return n;
+    }
+    void onEnter() override {
+        Node::onEnter();
+        auto* listener = EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [](Touch*, Event*) { return false; };
+        Director::getInstance().getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    }
+};
+
 class Source : public TableViewDataSource, public TableViewDelegate {
 public:
+    enum class Cells {
+        Reuse,     // dequeue before making a cell
+        AlwaysNew, // a new cell every time
+        MoveItems, // a new cell every time, holding the index's one item taken from its old cell
+    };
     ssize_t count = 20;
     float length = 100.f;     // along the table's direction
     float across = 300.f;     // the other side
-    bool reuse = true;        // dequeue before making a cell
+    Cells cells = Cells::Reuse;
     bool paint = false;       // give each new cell a solid red picture
     bool giveNull = false;
     int made = 0;
     int scrolls = 0;
     std::vector<ssize_t> touched;
     std::function<void(TableView*)> onTouched;
+    std::vector<RefPtr<Node>> items; // MoveItems: one per index, made on first ask
 
     Size tableCellSizeForIndex(TableView* table, ssize_t) override {
         return table->getDirection() == ScrollView::Direction::Horizontal ? Size{length, across} : Size{across, length};
     }
     TableViewCell* tableCellAtIndex(TableView* table, ssize_t idx) override {
         if (giveNull) return nullptr;
-        TableViewCell* cell = reuse ? table->dequeueCell() : nullptr;
+        TableViewCell* cell = cells == Cells::Reuse ? table->dequeueCell() : nullptr;
         if (cell) return cell;
         ++made;
         CountedCell* fresh = CountedCell::create();
@@ -61,7 +84,15 @@ public:
             s->setAnchorPoint({0.f, 0.f});
             fresh->addChild(s);
         }
-        (void)idx;
+        if (cells == Cells::MoveItems) {
+            const auto i = static_cast<size_t>(idx);
+            if (items.size() <= i) items.resize(i + 1);
+            if (!items[i]) items[i] = ListeningNode::create();
+            items[i]->removeFromParent();
+            fresh->addChild(items[i].get());
+        } else {
+            fresh->addChild(ListeningNode::create());
+        }
         return fresh;
     }
     ssize_t numberOfCellsInTableView(TableView*) override { return count; }
@@ -396,17 +427,24 @@ TEST_F(TableViewTest, FlickGlidesOnAndStops) {
     EXPECT_EQ(table->getContentOffset().y, stopped);
 }
 
-TEST_F(TableViewTest, ScrollingAThousandTimesKeepsTheCellsBounded) {
-    for (bool reuse : {true, false}) {
-        SCOPED_TRACE(reuse ? "source dequeues cells" : "source always makes new cells");
+TEST_F(TableViewTest, ScrollingAThousandTimesKeepsCellsAndListenersBounded) {
+    using C = Source::Cells;
+    const std::pair<C, const char*> cases[] = {
+        {C::Reuse, "source dequeues cells"},
+        {C::AlwaysNew, "source always makes new cells"},
+        {C::MoveItems, "source moves one item per index into new cells"},
+    };
+    for (const auto& [cells, name] : cases) {
+        SCOPED_TRACE(name);
         SetUp();
-        source.reuse = reuse;
+        source.cells = cells;
         source.length = 37.f; // cells that do not line up with the view
         source.count = 200;
         table->reloadData();
         frames(1);
         const size_t listeners = dispatcher().getListenerCount();
         int most = 0;
+        size_t mostListeners = 0;
         float y = table->minContainerOffset().y;
         float step = 53.f;
         for (int i = 0; i < 1000; ++i) {
@@ -419,14 +457,25 @@ TEST_F(TableViewTest, ScrollingAThousandTimesKeepsTheCellsBounded) {
             }
             frames(1); // drains the frame's autoreleased cells
             most = std::max(most, CountedCell::alive);
+            mostListeners = std::max(mostListeners, dispatcher().getListenerCount());
             ASSERT_EQ(table->getContainer()->getChildrenCount(), table->getLiveCellCount());
+            for (ssize_t idx = 0; idx < source.count; ++idx) {
+                TableViewCell* cell = table->cellAtIndex(idx);
+                if (!cell) continue;
+                ASSERT_EQ(cell->getChildrenCount(), 1u) << "cell " << idx;
+                if (cells == C::MoveItems) {
+                    ASSERT_EQ(source.items[static_cast<size_t>(idx)]->getParent(), cell);
+                }
+            }
         }
         EXPECT_LE(most, 40); // 12 fit in the view; the rest wait in the bounded queue
         EXPECT_LE(table->getQueuedCellCount(), table->getLiveCellCount() + 8);
-        EXPECT_EQ(dispatcher().getListenerCount(), listeners);
-        if (reuse) {
+        // One listener per item shown, plus what was there before.
+        EXPECT_LE(mostListeners, listeners + 16);
+        if (cells == C::Reuse) {
             EXPECT_LE(source.made, 40);
         }
+        source.items.clear();
         TearDown();
         EXPECT_EQ(CountedCell::alive, 0);
     }
