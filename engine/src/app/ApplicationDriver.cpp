@@ -8,6 +8,7 @@
 #include "engine/scene/Director.h"
 #include "engine/storage/KeyValueStore.h"
 
+#include <string>
 #include <utility>
 
 namespace engine {
@@ -28,10 +29,11 @@ void ApplicationDriver::start(const HostStartInfo& info) {
     }
     FileUtils& files = FileUtils::getInstance();
     if (!info.assetRoot.empty()) files.setSearchRoot(info.assetRoot);
-    if (!info.writableDir.empty() && info.writableDir != files.getWritablePath()) {
+    if (!info.writableDir.empty()) {
+        const std::string before = files.getWritablePath();
         files.setWritablePath(info.writableDir);
-        // The store reads its file from the writable folder; open it there.
-        KeyValueStore::resetInstance();
+        // The store reads its file from the writable folder; reopen it when that moved.
+        if (files.getWritablePath() != before) KeyValueStore::resetInstance();
     }
     app_ = hook_ ? hook_() : nullptr;
     if (!app_) {

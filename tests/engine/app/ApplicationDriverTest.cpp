@@ -130,3 +130,19 @@ TEST_F(ApplicationDriverTest, TouchesAreFlippedToTheBottomLeftAndTheBackKeyIsMap
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ApplicationDriverTest, TheStoreIsReopenedOnlyWhenTheDataFolderMoves) {
+    FileUtils::getInstance().setWritablePath(data.str() + "/");
+    KeyValueStore::resetInstance();
+    KeyValueStore::getInstance().setBoolForKey("kept", true); // not flushed
+    driver.start(info(720, 1280)); // the same folder, written without the slash
+    EXPECT_TRUE(KeyValueStore::getInstance().getBoolForKey("kept", false));
+
+    fctest::TempDir other;
+    driver.start({720, 1280, other.str(), assets.str()});
+    EXPECT_FALSE(KeyValueStore::getInstance().getBoolForKey("kept", false));
+}
+
+} // namespace
