@@ -363,15 +363,35 @@ TEST_F(TableViewTest, EndWithoutATakenTouchReportsNothing) {
 }
 
 TEST_F(TableViewTest, DragScrollsAlongTheTableOnly) {
-    table->reloadData(); // at -1600, index 0 on top
-    drag({250, 300}, {330, 500}, 10); // 20 px up per move, 8 px right
-    frames(120);                       // any glide runs out
-    const Vec2 after = table->getContentOffset();
-    EXPECT_EQ(after.x, 0.f);
-    EXPECT_GT(after.y, -1600.f + 199.f); // at least the finger's 200 px
-    EXPECT_LE(after.y, 0.f);
-    EXPECT_FALSE(table->isScrolling());
-    EXPECT_EQ(table->cellAtIndex(0), nullptr);
+    struct Case {
+        const char* name;
+        bool horizontal;
+        Vec2 from, to;      // 10 moves; the finger also strays across the table
+        Vec2 start;         // offset after the reload
+        Vec2 along;         // unit direction the content must follow
+    };
+    const Case cases[] = {
+        {"vertical, finger up", false, {250, 300}, {330, 500}, {0, -1600}, {0, 1}},
+        {"horizontal, finger left", true, {450, 300}, {250, 380}, {0, 0}, {-1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.horizontal) makeHorizontal();
+        table->reloadData();
+        ASSERT_EQ(table->getContentOffset(), c.start);
+        drag(c.from, c.to, 10);
+        frames(120); // any glide runs out
+        const Vec2 moved = table->getContentOffset() - c.start;
+        const float distance = moved.x * c.along.x + moved.y * c.along.y;
+        EXPECT_GT(distance, 199.f) << "at least the finger's 200 px";
+        EXPECT_EQ(c.horizontal ? moved.y : moved.x, 0.f) << "nothing across the table";
+        EXPECT_GE(table->getContentOffset().x, table->minContainerOffset().x);
+        EXPECT_LE(table->getContentOffset().y, 0.f);
+        EXPECT_FALSE(table->isScrolling());
+        EXPECT_EQ(table->cellAtIndex(0), nullptr);
+        TearDown();
+    }
 
     // A scaled table moves by the finger's distance in its own units.
     SetUp();
