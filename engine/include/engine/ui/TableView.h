@@ -69,8 +69,6 @@ public:
     /// A cell that left the view, for reuse; null when none waits. The caller gets it
     /// autoreleased and no longer in the queue.
     TableViewCell* dequeueCell();
-    /// Asks the data source for the cell at `idx` again when that index is shown.
-    void updateCellAtIndex(ssize_t idx);
 
     ssize_t getNumberOfCells() const { return count_; }
     /// Cells shown now and cells waiting for reuse.
