@@ -447,6 +447,24 @@ TEST_F(TableViewTest, FlickGlidesOnAndStops) {
     EXPECT_EQ(table->getContentOffset().y, stopped);
 }
 
+// The owner pulls an item out sideways: it drops the touched cell and ends the table's touch,
+// after which the table must stay where it is and report nothing.
+TEST_F(TableViewTest, OwnerEndingASidewaysMoveLeavesTheTableStill) {
+    table->reloadData();
+    table->setContentOffset({0.f, -1000.f});
+    ASSERT_TRUE(began({250, 450}));
+    ASSERT_NE(table->getTouchedCell(), nullptr);
+    for (int i = 1; i <= 5; ++i) moved({250.f + 15.f * static_cast<float>(i), 450.f + 4.f * static_cast<float>(i)});
+    const Vec2 released = table->getContentOffset();
+    EXPECT_GT(released.y, -1000.f); // the small upward part still scrolled
+    table->clearTouchedCell();
+    ended();
+    frames(60);
+    EXPECT_EQ(table->getContentOffset(), released);
+    EXPECT_FALSE(table->isScrolling());
+    EXPECT_TRUE(source.touched.empty());
+}
+
 TEST_F(TableViewTest, ScrollingAThousandTimesKeepsCellsAndListenersBounded) {
     using C = Source::Cells;
     const std::pair<C, const char*> cases[] = {
