@@ -26,17 +26,6 @@ namespace {
 
 constexpr const char* kTag = "MoxiBaseView";
 
-template <class View>
-View* finishCreate(View* view) {
-    if (!view) return nullptr;
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
-}
-
 /// The node's box in its parent's space and the point brought there; false when the node
 /// cannot be hit at all.
 bool prepareHit(const Node* node, const Vec2& worldPoint, engine::Rect& box, Vec2& local) {
@@ -71,12 +60,7 @@ void MoxiBaseView::onEnter() {
     // A view that left and comes back keeps its first listener (the engine only paused it);
     // one removed with clean-up gets a new one.
     if (!baseListener_ || !baseListener_->isRegistered()) {
-        auto* listener = engine::EventListenerTouchOneByOne::create();
-        listener->setSwallowTouches(true);
-        listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-        listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-        listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-        listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
+        auto* listener = createTouchListener();
         engine::Director::getInstance().getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
         baseListener_ = listener;
     }
@@ -232,45 +216,39 @@ engine::Animation* MoxiBaseView::createAnimation() {
     return animation;
 }
 
-// --- Fixed-priority dialogs -----------------------------------------------------------------
+// --- Listener helpers -----------------------------------------------------------------------
 
-void MoxiFixedPriorityView::onEnter() {
-    registerTouchListener(priority_);
-    Node::onEnter();
-}
-
-void MoxiFixedPriorityView::onExit() {
-    unregisterTouchListener();
-    Node::onExit();
-}
-
-void MoxiFixedPriorityView::registerTouchListener(int priority) {
-    unregisterTouchListener();
+engine::EventListenerTouchOneByOne* MoxiBaseView::createTouchListener() {
     auto* listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
-    // The dispatcher does not hold a fixed listener's view, so the handlers hold it: a dialog
-    // that removes itself from its own handler lives until the handler returns. The hold ends
-    // when the listener goes, on exit.
-    engine::RefPtr<MoxiFixedPriorityView> self(this);
-    listener->onTouchBegan = [self](engine::Touch* t, engine::Event* e) { return self->onTouchBegan(t, e); };
-    listener->onTouchMoved = [self](engine::Touch* t, engine::Event* e) { self->onTouchMoved(t, e); };
-    listener->onTouchEnded = [self](engine::Touch* t, engine::Event* e) { self->onTouchEnded(t, e); };
-    listener->onTouchCancelled = [self](engine::Touch* t, engine::Event* e) { self->onTouchCancelled(t, e); };
+    // The dispatcher keeps a scene-graph listener's node alive during a call but not a fixed
+    // one's, so each call holds the view itself; between calls the listener does not own it.
+    engine::WeakPtr<MoxiBaseView> weak(this);
+    listener->onTouchBegan = [weak](engine::Touch* t, engine::Event* e) {
+        engine::RefPtr<MoxiBaseView> self = weak.lock();
+        return self && self->onTouchBegan(t, e);
+    };
+    listener->onTouchMoved = [weak](engine::Touch* t, engine::Event* e) {
+        if (engine::RefPtr<MoxiBaseView> self = weak.lock()) self->onTouchMoved(t, e);
+    };
+    listener->onTouchEnded = [weak](engine::Touch* t, engine::Event* e) {
+        if (engine::RefPtr<MoxiBaseView> self = weak.lock()) self->onTouchEnded(t, e);
+    };
+    listener->onTouchCancelled = [weak](engine::Touch* t, engine::Event* e) {
+        if (engine::RefPtr<MoxiBaseView> self = weak.lock()) self->onTouchCancelled(t, e);
+    };
+    return listener;
+}
+
+engine::EventListenerTouchOneByOne* MoxiBaseView::addFixedPriorityTouchListener(int priority) {
+    auto* listener = createTouchListener();
     engine::Director::getInstance().getEventDispatcher()->addEventListenerWithFixedPriority(listener, priority);
-    touchListener_ = listener;
+    return listener;
 }
 
-void MoxiFixedPriorityView::unregisterTouchListener() {
-    if (!touchListener_) return;
-    engine::RefPtr<engine::EventListenerTouchOneByOne> listener = std::move(touchListener_);
-    touchListener_ = nullptr;
-    engine::Director::getInstance().getEventDispatcher()->removeEventListener(listener.get());
-}
-
-MoxiUIView* MoxiUIView::create() { return finishCreate(new (std::nothrow) MoxiUIView()); }
-
-SUIView* SUIView::create() { return finishCreate(new (std::nothrow) SUIView()); }
-
-void SUIView::clearEvent(bool off) {
-    if (auto* listener = getTouchListener()) listener->setEnabled(!off);
+void MoxiBaseView::removeTouchListener(engine::RefPtr<engine::EventListenerTouchOneByOne>& listener) {
+    if (!listener) return;
+    engine::RefPtr<engine::EventListenerTouchOneByOne> held = std::move(listener);
+    listener = nullptr;
+    engine::Director::getInstance().getEventDispatcher()->removeEventListener(held.get());
 }

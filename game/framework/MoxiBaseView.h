@@ -42,6 +42,20 @@ public:
     /// A plain base view (empty `onRun`); null when it could not be made.
     static MoxiBaseView* create();
 
+    /// The last steps of every view's `create`: given the result of `new (std::nothrow)`, runs
+    /// `init`; on success autoreleases and returns the view, otherwise destroys it and answers
+    /// null (also for null).
+    template <class View>
+    static View* finishCreate(View* view) {
+        if (!view) return nullptr;
+        if (!view->init()) {
+            delete view;
+            return nullptr;
+        }
+        view->autorelease();
+        return view;
+    }
+
     ~MoxiBaseView() override;
 
     void onEnter() override;
@@ -93,6 +107,16 @@ public:
 protected:
     MoxiBaseView() = default;
 
+    /// A new swallowing one-by-one listener bound to the four virtual handlers. The handlers
+    /// keep the view alive while they run (a dialog may remove itself from its own handler) but
+    /// do not own it otherwise.
+    engine::EventListenerTouchOneByOne* createTouchListener();
+    /// Registers a new listener at a fixed priority and returns it (the caller keeps it and
+    /// removes it on exit).
+    engine::EventListenerTouchOneByOne* addFixedPriorityTouchListener(int priority);
+    /// Takes `listener` out of the event dispatcher (nothing for null) and clears the handle.
+    static void removeTouchListener(engine::RefPtr<engine::EventListenerTouchOneByOne>& listener);
+
 private:
     int effectTick_ = 0;
     engine::Node* clickNode_ = nullptr;
@@ -101,46 +125,4 @@ private:
     bool isClose_ = false;
     // The scene-graph listener made on the first entry; re-entering keeps it.
     engine::RefPtr<engine::EventListenerTouchOneByOne> baseListener_;
-};
-
-/// Dialog base whose listener has a fixed priority (so it is asked before any scene view) and
-/// lives only while the dialog is in the scene. No throttle tick runs for it.
-class MoxiFixedPriorityView : public MoxiBaseView {
-public:
-    void onEnter() override;
-    void onExit() override;
-    /// The listener while in the scene, else null.
-    engine::EventListenerTouchOneByOne* getTouchListener() const { return touchListener_.get(); }
-
-protected:
-    explicit MoxiFixedPriorityView(int priority) : priority_(priority) {}
-    /// Registers a listener bound to the four handlers at `priority`.
-    void registerTouchListener(int priority);
-    void unregisterTouchListener();
-
-private:
-    int priority_;
-    engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener_;
-};
-
-/// Dialog base at fixed touch priority -3 (customer service, rating, step celebration).
-class MoxiUIView : public MoxiFixedPriorityView {
-public:
-    static constexpr int kTouchPriority = -3;
-    static MoxiUIView* create();
-
-protected:
-    MoxiUIView() : MoxiFixedPriorityView(kTouchPriority) {}
-};
-
-/// Dialog base at fixed touch priority -4 (exit dialog, app wall, privacy text box).
-class SUIView : public MoxiFixedPriorityView {
-public:
-    static constexpr int kTouchPriority = -4;
-    static SUIView* create();
-    /// Disables (true) or enables (false) the listener, when there is one.
-    void clearEvent(bool off);
-
-protected:
-    SUIView() : MoxiFixedPriorityView(kTouchPriority) {}
 };
