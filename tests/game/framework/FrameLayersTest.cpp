@@ -100,7 +100,7 @@ TEST_F(FrameLayersTest, LayersAreOneEachAndDrawnInTheirOrder) {
     EXPECT_EQ(children[1], MoxiMainLayer::getInstance());
     EXPECT_EQ(children[2], MoxiUiLayer::getInstance());
     EXPECT_EQ(children[3], MoxiEffectLayer::getInstance());
-    EXPECT_EQ(MoxiMainLayer::getInstance()->getContentSize(), (engine::Size{1360.f, 1024.f}));
+    EXPECT_EQ(MoxiMainLayer::getInstance()->getContentSize(), (engine::Size{1020.f, 2048.f}));
     // Created before anything adds them and kept when nothing does.
     resetLayers();
     MoxiMainLayer* main = MoxiMainLayer::getInstance();

@@ -317,14 +317,14 @@ TEST_F(MoxiBaseViewTest, TheGreySheetCoversTheWindow) {
     view->addGrayLayer();
     Node* sheet = view->getChildByName("grayLayer");
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->getPosition(), (Vec2{680.f, 512.f}));
-    EXPECT_FLOAT_EQ(sheet->getScaleX(), 1360.f / 10.f);
-    EXPECT_FLOAT_EQ(sheet->getScaleY(), 1024.f / 16.f);
+    EXPECT_EQ(sheet->getPosition(), (Vec2{510.f, 1024.f}));
+    EXPECT_FLOAT_EQ(sheet->getScaleX(), 1020.f / 10.f);
+    EXPECT_FLOAT_EQ(sheet->getScaleY(), 2048.f / 16.f);
     const engine::Rect box = sheet->getBoundingBox();
     EXPECT_FLOAT_EQ(box.origin.x, 0.f);
     EXPECT_FLOAT_EQ(box.origin.y, 0.f);
-    EXPECT_FLOAT_EQ(box.size.width, 1360.f);
-    EXPECT_FLOAT_EQ(box.size.height, 1024.f);
+    EXPECT_FLOAT_EQ(box.size.width, 1020.f);
+    EXPECT_FLOAT_EQ(box.size.height, 2048.f);
     // Laid under what the popup adds after it.
     view->addChild(Node::create());
     EXPECT_EQ(view->getChildren().front(), sheet);

@@ -36,12 +36,12 @@ inline constexpr PictureSize kViewPictures[] = {
     {"common/head.png", 24, 36},         {"common/xingxing.png", 8, 12},
 };
 
-/// A window of 1360 x 1024 (small scale 1, big scale 2 against the 680 x 1024 design), the
+/// A window of 1020 x 2048 (small scale 1.5, big scale 2 against the 680 x 1024 design), the
 /// frame's pictures in the search root, a recording sound backend, an empty registry and fresh
 /// layers. The layers are added to the running scene in their drawing order when a test asks.
 class ViewFixture : public EngineFixture {
 protected:
-    ViewFixture() : EngineFixture({1360.f, 1024.f}) {}
+    ViewFixture() : EngineFixture({1020.f, 2048.f}) {}
 
     void SetUp() override {
         EngineFixture::SetUp();
@@ -89,6 +89,14 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         engine::Image image(w, h, 0x808080ffu);
         ASSERT_TRUE(image.savePng(path)) << path;
+    }
+
+    /// A particle list whose systems hold `maxParticles` particles, so tests can tell lists apart.
+    void writeParticle(const std::string& relative, int maxParticles) const {
+        searchRoot().write(relative, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
+                                     "<key>maxParticles</key><real>" + std::to_string(maxParticles) +
+                                     "</real>\n<key>duration</key><real>0.5</real>\n"
+                                     "<key>particleLifespan</key><real>0.2</real>\n</dict></plist>\n");
     }
 
     /// Names of the sound effects started so far, in order.
