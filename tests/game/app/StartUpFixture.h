@@ -64,6 +64,8 @@ protected:
         auto audio = std::make_unique<engine::RecordingAudioBackend>([this] { return elapsed(); });
         sound = audio.get();
         engine::AudioEngine::getInstance().setBackend(std::move(audio));
+        // Every sound exists: the pack holds no sound files.
+        engine::AudioEngine::getInstance().setPathResolver([](const std::string& name) { return "/snd/" + name; });
         resetGame();
 
         MoxiViewRegistry& registry = MoxiViewRegistry::getInstance();
@@ -83,6 +85,7 @@ protected:
     void TearDown() override {
         resetGame();
         engine::HostBridge::getInstance().setBackend(nullptr);
+        engine::AudioEngine::getInstance().setPathResolver(nullptr);
         engine::AudioEngine::getInstance().setBackend(nullptr);
         engine::FileUtils::getInstance().setSearchPaths({});
         EngineFixture::TearDown();
