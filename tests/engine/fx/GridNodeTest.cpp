@@ -1,3 +1,4 @@
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/fx/GridNode.h"
 #include "engine/fx/TiledFadeOut.h"
@@ -42,10 +43,15 @@ RefPtr<GridNode> whiteGrid() {
     return g;
 }
 
+class GridNodeTest : public ::testing::Test {
+protected:
+    void TearDown() override { AutoreleasePool::current().drain(); }
+};
+
 // Red channel in the middle of tile (column, row) of the 80 x 64 picture.
 int tileRed(const Image& image, int column, int row) { return worldPixel(image, column * 10 + 5, row * 8 + 4).r; }
 
-TEST(GridNode, DrawsLikeAPlainNodeUntilItHasAGridAndThenTileByTile) {
+TEST_F(GridNodeTest, DrawsLikeAPlainNodeUntilItHasAGridAndThenTileByTile) {
     RefPtr<GridNode> g = whiteGrid();
     g->setTileOpacity(0, 0, 0.f); // no grid: ignored
     Image plain = fctest::renderNode(g.get(), kW, kH);
@@ -70,7 +76,7 @@ TEST(GridNode, DrawsLikeAPlainNodeUntilItHasAGridAndThenTileByTile) {
     EXPECT_EQ(tileRed(fctest::renderNode(g.get(), kW, kH), 2, 1), 255);
 }
 
-TEST(GridNode, RefusesGridsWithoutTiles) {
+TEST_F(GridNodeTest, RefusesGridsWithoutTiles) {
     RefPtr<GridNode> g = GridNode::create();
     g->setGrid(0, 8);
     EXPECT_FALSE(g->hasGrid());
@@ -84,7 +90,7 @@ struct FadeCase {
     float opacity;
 };
 
-TEST(TiledFadeOutTopRight, TilesFadeDiagonalByDiagonalFromTheBottomLeft) {
+TEST_F(GridNodeTest, TilesFadeDiagonalByDiagonalFromTheBottomLeft) {
     // 8 x 8: 15 diagonals; diagonal k starts fading at 0.7 x k / 14 and takes 0.3.
     const FadeCase cases[] = {
         {0.f, 0, 0, 1.f},    {0.f, 7, 7, 1.f},    {0.15f, 0, 0, 0.5f},  {0.3f, 0, 0, 0.f},
