@@ -196,3 +196,24 @@ TEST_F(StartUpTest, TheBackKeyOpensOneExitDialog) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StartUpTest, AStartWithConsentShowsTheLogoThenTheTitleBehindTheCurtain) {
+    start(true);
+    EXPECT_NE(dynamic_cast<LogoView*>(mainView()), nullptr);
+    advance(0.5);
+    EXPECT_EQ(screens().currentScene, 2);
+    EXPECT_EQ(count("build 2"), 0);
+    advance(2.5);
+    ASSERT_NE(mainView(), nullptr);
+    EXPECT_EQ(mainView()->getName(), "scene2");
+    // Whether the title's banner request reaches the host is the banner rules' business.
+    std::vector<std::string> calls;
+    for (const engine::HostCallRecord& r : host->calls())
+        if (r.method != "showBanner") calls.push_back(r.method);
+    EXPECT_EQ(calls, (std::vector<std::string>{"getBannerHeight", "getBannerHeight", "showSplash", "hideBanner",
+                                               "onAllInit", "hideBanner"}));
+}
+
+} // namespace
