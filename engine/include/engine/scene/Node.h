@@ -179,11 +179,12 @@ public:
     void scheduleUpdate();
     void scheduleUpdateWithPriority(int priority);
     void unscheduleUpdate();
-    virtual void update(float dt) {}
+    virtual void update(float /*dt*/) {}
 
     // --- Pausing -------------------------------------------------------------------------
     /// Pauses actions, timers and listeners of this node and all its descendants. Idempotent:
     /// a single resume undoes any number of pauses. The mark survives leaving and re-entering.
+    /// A child added to a paused node is paused with it.
     void pause();
     void resume();
     bool isPaused() const { return paused_; }
@@ -191,7 +192,7 @@ public:
     // --- Drawing -------------------------------------------------------------------------
     /// Skips invisible nodes; visits children with z < 0, draws itself, then the other children.
     virtual void visit(Renderer& renderer, const AffineTransform& parentWorld);
-    virtual void draw(Renderer& renderer, const AffineTransform& world) {}
+    virtual void draw(Renderer& /*renderer*/, const AffineTransform& /*world*/) {}
 
     ~Node() override;
 

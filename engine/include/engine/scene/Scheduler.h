@@ -56,6 +56,7 @@ public:
     void scheduleUpdate(Callback callback, Ref* target, int priority, bool paused);
     void unscheduleUpdate(Ref* target);
 
+    /// Only targets with timers or an update keep a paused state; schedule sets it for new ones.
     void pauseTarget(Ref* target);
     void resumeTarget(Ref* target);
     bool isTargetPaused(const Ref* target) const;
