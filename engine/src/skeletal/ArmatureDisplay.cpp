@@ -74,22 +74,11 @@ void ArmatureDisplay::advanceTime(float seconds) {
 void ArmatureDisplay::applyPose() {
     if (!animation_) return;
     const float rate = armature_->frameRate;
-    const double duration = animation_->duration;
-    double frame = 0.0;
-    if (rate > 0.f && duration > 0.0) {
-        const double frames = time_ * rate;
-        if (times_ > 0 && frames >= duration * times_) {
-            frame = duration;
-            finished_ = true;
-        } else {
-            frame = std::fmod(frames, duration);
-        }
-    } else if (times_ > 0) {
-        // Nothing to play through: a counted play ends at once.
+    if (SkeletonPose::isFinishedAt(*animation_, rate, time_, times_)) {
         finished_ = true;
+        playing_ = false;
     }
-    if (finished_) playing_ = false;
-    pose_.apply(*animation_, static_cast<float>(frame));
+    pose_.apply(*animation_, SkeletonPose::frameAt(*animation_, rate, time_, times_));
 }
 
 void ArmatureDisplay::update(float dt) { advanceTime(dt); }
