@@ -30,7 +30,7 @@ std::string pictureName(const std::string& atlasFile, const TextureAtlasData& at
 
 /// Where a region's pixels go in its display's y-down space: the untrimmed frame is centred on
 /// the display's origin and the region sits inside it at (-frameX, -frameY).
-ArmaturePart partFor(const AtlasRegion& r, Texture2D* texture) {
+ArmaturePart partFor(const AtlasRegion& r, Texture2D* texture, int& outside) {
     ArmaturePart part;
     const float w = static_cast<float>(r.width), h = static_cast<float>(r.height);
     const float left = -0.5f * static_cast<float>(r.frameWidth) - static_cast<float>(r.frameX);
@@ -45,8 +45,7 @@ ArmaturePart partFor(const AtlasRegion& r, Texture2D* texture) {
     }
     if (texture && !texture->empty()) {
         if (part.rect.right() > texture->getPixelsWide() || part.rect.bottom() > texture->getPixelsHigh()) {
-            FC_LOGW(kTag, "region \"%s\" lies outside its %dx%d picture; not drawn", r.name.c_str(),
-                    texture->getPixelsWide(), texture->getPixelsHigh());
+            ++outside;
             return part;
         }
         part.texture = texture;
@@ -152,7 +151,7 @@ ArmatureDisplay* SkeletalFactory::buildArmatureDisplay(const std::string& armatu
         if (a.name != owner->name) atlases.push_back(&a);
 
     std::vector<std::vector<ArmaturePart>> parts(armature->slots.size());
-    int missing = 0, unsupported = 0;
+    int missing = 0, unsupported = 0, outside = 0;
     if (skin) {
         for (size_t slot = 0; slot < parts.size() && slot < skin->slotDisplays.size(); ++slot) {
             for (const DisplayData& display : skin->slotDisplays[slot]) {
@@ -167,7 +166,7 @@ ArmatureDisplay* SkeletalFactory::buildArmatureDisplay(const std::string& armatu
                             from = a;
                             break;
                         }
-                    if (region) part = partFor(*region, from->texture.get());
+                    if (region) part = partFor(*region, from->texture.get(), outside);
                     else ++missing;
                 }
                 parts[slot].push_back(std::move(part));
@@ -175,6 +174,9 @@ ArmatureDisplay* SkeletalFactory::buildArmatureDisplay(const std::string& armatu
         }
     }
     if (missing) FC_LOGW(kTag, "armature \"%s\": %d pictures not found in the atlases", armatureName.c_str(), missing);
+    if (outside)
+        FC_LOGW(kTag, "armature \"%s\": %d pictures lie outside their atlas picture and are not drawn",
+                armatureName.c_str(), outside);
     if (unsupported)
         FC_LOGW(kTag, "armature \"%s\": %d displays that are not pictures are not drawn", armatureName.c_str(), unsupported);
     return ArmatureDisplay::create(owner->data, *armature, skin, std::move(parts));
