@@ -246,6 +246,20 @@ TEST_F(ArmatureDisplayTest, PlaysOnTheDirectorsClockWhileInTheScene) {
     frames(15);
     EXPECT_NEAR(display_->getCurrentTime(), 0.25, 1e-3);
     EXPECT_TRUE(display_->isPlaying());
+
+    // Moved without clean-up: still one step per frame, not two.
+    scene()->removeChild(display_, false);
+    scene()->addChild(display_);
+    frames(15);
+    EXPECT_NEAR(display_->getCurrentTime(), 0.5, 1e-3);
+
+    // A paused node holds its pose.
+    display_->pause();
+    frames(15);
+    EXPECT_NEAR(display_->getCurrentTime(), 0.5, 1e-3);
+    display_->resume();
+    frames(15);
+    EXPECT_NEAR(display_->getCurrentTime(), 0.75, 1e-3);
 }
 
 // A tiny skeleton of one 4 x 2 picture, stored plainly, trimmed inside a larger frame, or turned
