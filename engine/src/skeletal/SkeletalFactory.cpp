@@ -80,23 +80,24 @@ const TextureAtlasData* SkeletalFactory::loadTextureAtlas(const std::string& fil
         FC_LOGE(kTag, "no texture atlas from %s", file.c_str());
         return nullptr;
     }
-    Atlas entry{name.empty() ? loaded->name : name, std::move(*loaded), nullptr};
-    const std::string picture = pictureName(file, entry.data);
+    const std::string key = name.empty() ? loaded->name : name;
+    Atlas entry{key, std::make_unique<const TextureAtlasData>(std::move(*loaded)), nullptr};
+    const std::string picture = pictureName(file, *entry.data);
     entry.texture = TextureCache::getInstance().addImage(picture);
     if (!entry.texture) {
         FC_LOGE(kTag, "atlas %s: picture %s unavailable; its parts are not drawn", file.c_str(), picture.c_str());
-    } else if (entry.data.width > 0 && (entry.texture->getPixelsWide() != entry.data.width ||
-                                        entry.texture->getPixelsHigh() != entry.data.height)) {
-        FC_LOGW(kTag, "atlas %s declares %dx%d but its picture is %dx%d", file.c_str(), entry.data.width,
-                entry.data.height, entry.texture->getPixelsWide(), entry.texture->getPixelsHigh());
+    } else if (entry.data->width > 0 && (entry.texture->getPixelsWide() != entry.data->width ||
+                                        entry.texture->getPixelsHigh() != entry.data->height)) {
+        FC_LOGW(kTag, "atlas %s declares %dx%d but its picture is %dx%d", file.c_str(), entry.data->width,
+                entry.data->height, entry.texture->getPixelsWide(), entry.texture->getPixelsHigh());
     }
     auto same = std::find_if(atlases_.begin(), atlases_.end(), [&](const Atlas& a) { return a.name == entry.name; });
     if (same != atlases_.end()) {
         *same = std::move(entry);
-        return &same->data;
+        return same->data.get();
     }
     atlases_.push_back(std::move(entry));
-    return &atlases_.back().data;
+    return atlases_.back().data.get();
 }
 
 const SkeletalFactory::Data* SkeletalFactory::findData(const std::string& name) const {
@@ -162,7 +163,7 @@ ArmatureDisplay* SkeletalFactory::buildArmatureDisplay(const std::string& armatu
                     const AtlasRegion* region = nullptr;
                     const Atlas* from = nullptr;
                     for (const Atlas* a : atlases)
-                        if ((region = a->data.region(display.path))) {
+                        if ((region = a->data->region(display.path))) {
                             from = a;
                             break;
                         }

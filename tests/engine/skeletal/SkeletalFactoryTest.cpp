@@ -43,7 +43,12 @@ TEST_F(SkeletalFactoryTest, LoadsTheSampleAndBuildsItsArmature) {
     EXPECT_EQ(factory.getSkeletonData(), data);
     EXPECT_EQ(factory.getSkeletonData("DragonBoy"), data);
     EXPECT_EQ(factory.getSkeletonData("other"), nullptr);
-    ASSERT_NE(factory.loadTextureAtlas(kAtlas), nullptr);
+    const TextureAtlasData* atlas = factory.loadTextureAtlas(kAtlas);
+    ASSERT_NE(atlas, nullptr);
+    // More atlases under other names leave the first one where it was.
+    for (const char* other : {"second", "third", "fourth"}) ASSERT_NE(factory.loadTextureAtlas(kAtlas, other), nullptr);
+    EXPECT_EQ(atlas->name, "DragonBoy");
+    EXPECT_EQ(atlas->regions.size(), 18u);
 
     EXPECT_EQ(factory.getArmatureNames(), std::vector<std::string>{"Dragon"});
     EXPECT_EQ(factory.getArmatureNames(data->name), std::vector<std::string>{"Dragon"});

@@ -16,8 +16,9 @@ class ArmatureDisplay;
 /// Loads skeleton data and texture atlases and builds armature displays from them.
 ///
 /// Each owner (a view) has its own factory; nothing is shared between factories. Data and atlases
-/// are kept under a name: the one given, else the name stored in the file. Displays keep what
-/// they use alive, so they may outlive the factory.
+/// are kept under a name: the one given, else the name stored in the file. Returned data and
+/// atlas pointers stay valid until the factory is cleared or destroyed or the same name is
+/// loaded again. Displays keep what they use alive, so they may outlive the factory.
 class SkeletalFactory {
 public:
     SkeletalFactory();
@@ -55,7 +56,7 @@ private:
     };
     struct Atlas {
         std::string name;
-        TextureAtlasData data;
+        std::unique_ptr<const TextureAtlasData> data;
         RefPtr<Texture2D> texture;
     };
 
