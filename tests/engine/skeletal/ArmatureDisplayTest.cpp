@@ -323,6 +323,46 @@ TEST_F(ArmatureRegionTest, TrimmedAndRotatedRegionsDrawUpright) {
     }
 }
 
+// A skew key frame turns only the bone's y axis: a standing bar leans, its width stays level.
+TEST_F(ArmatureRegionTest, SkewKeyFramesLeanThePicture) {
+    searchRoot().write("lean/bar_tex.json",
+                       R"({"name": "bar", "imagePath": "bar_tex.png", "SubTexture": [{"name": "p", "x": 0, "y": 0, "width": 2, "height": 20}]})");
+    ASSERT_TRUE(Image(2, 20, 0xFFFFFFFFu).savePng((searchRoot().path() / "lean/bar_tex.png").string()));
+    searchRoot().write("lean/bar_ske.json", R"({"name": "bar", "frameRate": 10, "armature": [{"name": "bar",
+        "bone": [{"name": "root"}], "slot": [{"name": "s", "parent": "root"}],
+        "skin": [{"slot": [{"name": "s", "display": [{"name": "p"}]}]}],
+        "animation": [{"name": "lean", "duration": 2, "bone": [{"name": "root", "rotateFrame": [
+            {"duration": 2, "tweenEasing": 0, "skew": 0}, {"duration": 0, "skew": 40}]}]}]}]})");
+    SkeletalFactory factory;
+    ASSERT_NE(factory.loadSkeletonData("lean/bar_ske.json"), nullptr);
+    ASSERT_NE(factory.loadTextureAtlas("lean/bar_tex.json"), nullptr);
+    ArmatureDisplay* display = factory.buildArmatureDisplay("bar");
+    ASSERT_NE(display, nullptr);
+    display->setPosition({20, 20});
+    // Mean x of the drawn pixels of a row, weighted by coverage.
+    auto rowCentre = [&](int row) {
+        const Image shot = fctest::renderNode(display, 40, 40, {0, 0, 0, 255});
+        float sum = 0.f, weight = 0.f;
+        for (int x = 0; x < 40; ++x) {
+            const float w = fctest::worldPixel(shot, x, row).g / 255.f;
+            sum += w * (static_cast<float>(x) + 0.5f);
+            weight += w;
+        }
+        return weight > 0.f ? sum / weight : -1.f;
+    };
+    EXPECT_NEAR(rowCentre(28), 20.f, 0.3f);
+    EXPECT_NEAR(rowCentre(11), 20.f, 0.3f);
+
+    ASSERT_TRUE(display->play("lean", 1));
+    display->advanceTime(0.1f); // frame 1 of 2: halfway to 40 degrees
+    EXPECT_NEAR(display->getPose().localTransforms()[0].skewX, 20.f, 1e-3f);
+    EXPECT_NEAR(display->getPose().localTransforms()[0].skewY, 0.f, 1e-3f);
+    // The top of the bar (up the screen, against the file's y) leans right, the bottom left.
+    const float lean = 8.5f * std::tan(20.f * 3.14159265f / 180.f);
+    EXPECT_NEAR(rowCentre(28), 20.f + lean, 0.5f);
+    EXPECT_NEAR(rowCentre(11), 20.f - lean, 0.5f);
+}
+
 // The slot's colour and the node's tint and opacity multiply.
 TEST_F(ArmatureRegionTest, SlotColourAndNodeTintMultiply) {
     searchRoot().write("tint/white_tex.json",
