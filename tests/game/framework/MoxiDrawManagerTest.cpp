@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -210,6 +211,8 @@ struct StrokeCase {
     size_t stamps;   // including the disc
     bool verticalBars;
 };
+
+void PrintTo(const StrokeCase& c, std::ostream* os) { *os << c.name; }
 
 class StrokeStampsTest : public MoxiDrawManagerTest, public ::testing::WithParamInterface<StrokeCase> {};
 
