@@ -4,7 +4,9 @@
 #include "engine/render/Texture2D.h"
 #include "engine/sprite/Sprite.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -120,8 +122,40 @@ void MoxiDrawManager::onDrawImage(engine::Sprite* sprite, const engine::Vec2& wo
     case DRAWTYPE_CLEAR: drawClear(); break;
     default: changed_ = false; break;
     }
+    if (changed_) showWorking(sprite);
     stamps_.clear();
-    if (changed_) sprite->setTexture(engine::Texture2D::create(*initImage_));
+}
+
+void MoxiDrawManager::showWorking(engine::Sprite* sprite) {
+    const engine::Image& image = *initImage_;
+    const int w = static_cast<int>(image.width());
+    const int h = static_cast<int>(image.height());
+    if (shownImage_ != &image || shown_.width() != w || shown_.height() != h) {
+        shown_ = engine::Picture::fromImage(image);
+        shownImage_ = &image;
+    } else {
+        // The box of every stamp, clipped to the picture, in sprite coordinates.
+        int x0 = w, x1 = -1, y0 = h, y1 = -1;
+        for (const DrawRect& s : stamps_) {
+            x0 = std::min(x0, std::max(s.xMin, 0));
+            x1 = std::max(x1, std::min(s.xMax, w - 1));
+            y0 = std::min(y0, std::max(s.yMin, 0));
+            y1 = std::max(y1, std::min(s.yMax, h - 1));
+        }
+        if (x0 <= x1 && y0 <= y1) {
+            const int top = h - 1 - y1; // first image row
+            const int rows = y1 - y0 + 1;
+            const int cols = x1 - x0 + 1;
+            const size_t offset = static_cast<size_t>(top) * image.stride() + static_cast<size_t>(x0) * 4;
+            const engine::Picture part = engine::Picture::fromRgba(image.data() + offset, cols, rows, image.stride());
+            uint32_t* out = shown_.mutableData();
+            for (int r = 0; r < rows; ++r)
+                std::memcpy(out + static_cast<size_t>(top + r) * static_cast<size_t>(w) + static_cast<size_t>(x0),
+                            part.data() + static_cast<size_t>(r) * static_cast<size_t>(cols),
+                            static_cast<size_t>(cols) * sizeof(uint32_t));
+        }
+    }
+    sprite->setTexture(engine::Texture2D::create(shown_.clone()));
 }
 
 void MoxiDrawManager::reloadWorking(const std::string& fileName, const std::string& fromFile) {
@@ -129,6 +163,7 @@ void MoxiDrawManager::reloadWorking(const std::string& fileName, const std::stri
         if (icon.fileName != fileName) continue;
         std::shared_ptr<engine::Image> fresh = decodePicture(fromFile);
         if (!fresh) continue; // logged; the painted picture stays rather than vanishing
+        if (icon.picture.get() == shownImage_) shownImage_ = nullptr;
         if (icon.picture) {
             // In place, so that every holder of the picture sees the reset.
             *icon.picture = std::move(*fresh);

@@ -3,6 +3,7 @@
 #include "framework/MoxiDrawCopyManager.h"
 
 #include "engine/math/Vec2.h"
+#include "engine/render/Picture.h"
 
 #include <string>
 
@@ -50,4 +51,12 @@ private:
     MoxiDrawManager() = default;
 
     void reloadWorking(const std::string& fileName, const std::string& fromFile);
+    /// Gives the sprite a new texture of the whole working picture. Only the rows and columns the
+    /// current stamps cover are converted again; the rest comes from the copy kept since the
+    /// last move on the same picture.
+    void showWorking(engine::Sprite* sprite);
+
+    // Premultiplied copy of `shownImage_` as of the end of the last move that showed it.
+    const engine::Image* shownImage_ = nullptr;
+    engine::Picture shown_;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/image/Image.h"
+#include "engine/render/Picture.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprite/Sprite.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
@@ -342,10 +344,8 @@ TEST_F(MoxiDrawManagerTest, NullSpriteEndsTheMoveBeforeAnything) {
     EXPECT_EQ(draw().getRadius(), 0);
 }
 
-TEST_F(MoxiDrawManagerTest, MoveRecordsSettingsAndEndPointAndShowsTheNewPicture) {
-    // Opaque, so that the texture's premultiplied copy converts back exactly.
-    pictures(60, 60, opaque(0), opaque(255));
-    engine::Texture2D* before = sprite->getTexture();
+TEST_F(MoxiDrawManagerTest, MoveRecordsSettingsAndEndPoint) {
+    pictures(60, 60, grey(0), grey(255));
     move({10.f, 10.f}, {40.f, 12.f}, DRAWTYPE_CLEAR, 8, true);
     EXPECT_EQ(draw().getLastPoint(), Vec2(40.f, 12.f));
     EXPECT_EQ(draw().getRadius(), 8);
@@ -354,17 +354,56 @@ TEST_F(MoxiDrawManagerTest, MoveRecordsSettingsAndEndPointAndShowsTheNewPicture)
     EXPECT_TRUE(draw().getStamps().empty());
     EXPECT_TRUE(draw().hasChanged());
 
-    engine::Texture2D* after = sprite->getTexture();
-    ASSERT_NE(after, before);
-    ASSERT_EQ(after->getPixelsWide(), 60);
-    const Image shown = after->picture().toImage();
-    EXPECT_EQ(shown.byteSize(), work().byteSize());
-    EXPECT_EQ(std::vector<uint8_t>(shown.data(), shown.data() + shown.byteSize()),
-              std::vector<uint8_t>(work().data(), work().data() + work().byteSize()));
-
     // The next move continues from the last end point: the band between joins up.
     draw().onDrawImage(sprite, {40.f, 40.f}, "work.png", "src.png", DRAWTYPE_CLEAR, 8, true);
-    EXPECT_NE(at(40, 26), opaque(0));
+    EXPECT_NE(at(40, 26), grey(0));
+}
+
+// Every move gives the sprite a new texture holding the whole working picture, also when only
+// part of it is converted again, across a reset and a switch to another working picture.
+TEST_F(MoxiDrawManagerTest, EveryMoveShowsTheWholeWorkingPicture) {
+    Image workPic(50, 40);
+    Image sourcePic(50, 40);
+    for (uint32_t y = 0; y < 40; ++y)
+        for (uint32_t x = 0; x < 50; ++x) {
+            workPic.setPixel(x, y, rgba(x * 5, y * 6, 90, (x * 7 + y * 3) % 256));
+            sourcePic.setPixel(x, y, rgba(255 - x, 40, y * 6, (x + y * 11) % 256));
+        }
+    pictures(50, 40, 0, 0);
+    save("work.png", workPic);
+    save("src.png", sourcePic);
+    save("work2.png", sourcePic);
+
+    auto expectShown = [&](const Image& working, const char* when) {
+        SCOPED_TRACE(when);
+        const engine::Picture expected = engine::Picture::fromImage(working);
+        const engine::Picture& shown = sprite->getTexture()->picture();
+        ASSERT_EQ(shown.width(), expected.width());
+        ASSERT_EQ(shown.height(), expected.height());
+        EXPECT_EQ(std::vector<uint32_t>(shown.data(), shown.data() + 50 * 40),
+                  std::vector<uint32_t>(expected.data(), expected.data() + 50 * 40));
+    };
+    std::vector<engine::Texture2D*> textures{sprite->getTexture()};
+    auto expectNewTexture = [&] {
+        EXPECT_EQ(std::count(textures.begin(), textures.end(), sprite->getTexture()), 0);
+        textures.push_back(sprite->getTexture());
+    };
+    move({5.f, 5.f}, {20.f, 8.f}, DRAWTYPE_CLEAR, 6, true);
+    expectNewTexture();
+    expectShown(work(), "first move");
+    draw().onDrawImage(sprite, {45.f, 35.f}, "work.png", "src.png", DRAWTYPE_COVER, 9, true);
+    expectNewTexture();
+    expectShown(work(), "second move");
+    draw().onDrawImage(sprite, {49.5f, 0.f}, "work.png", "src.png", DRAWTYPE_COPY, 3, false);
+    expectShown(work(), "corner");
+    draw().onClearDrawImage("work.png");
+    draw().onDrawImage(sprite, {1.f, 39.f}, "work.png", "src.png", DRAWTYPE_CLEAR, 4, false);
+    expectShown(work(), "after a reset");
+    draw().onDrawImage(sprite, {25.f, 20.f}, "work2.png", "src.png", DRAWTYPE_CLEAR, 4, false);
+    expectShown(*draw().getInitImageIcon("work2.png"), "another working picture");
+    draw().onDrawImage(sprite, {30.f, 20.f}, "work.png", "src.png", DRAWTYPE_CLEAR, 4, true);
+    expectNewTexture();
+    expectShown(work(), "back to the first");
 }
 
 TEST_F(MoxiDrawManagerTest, PointsAreTakenInTheSpritesOwnSpace) {
