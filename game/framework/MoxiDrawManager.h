@@ -16,7 +16,9 @@ class Sprite;
 /// picture gets a new texture.
 ///
 /// Pictures are decoded once per file and kept for the whole run, so painting lasts until
-/// `onClearDrawImage` reloads the working picture. Main thread only.
+/// `onClearDrawImage` reloads the working picture. The working pictures are changed only through
+/// this manager (its moves and reloads): the texture of a move reuses what the previous move
+/// showed outside the stamped area. Main thread only.
 class MoxiDrawManager : public MoxiDrawCopyManager {
 public:
     /// The one manager, created on first use (never freed).
