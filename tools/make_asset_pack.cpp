@@ -118,8 +118,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     fs::path src = argv[1], out = argv[2];
-    fs::create_directories(out);
-    if (!copyPack(src, out)) return 1;
-    if (!makePictures(src / kManifest, out)) return 1;
+    try {
+        fs::create_directories(out);
+        if (!copyPack(src, out)) return 1;
+        if (!makePictures(src / kManifest, out)) return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "make_asset_pack: %s\n", e.what());
+        return 1;
+    }
     return 0;
 }

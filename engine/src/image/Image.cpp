@@ -254,6 +254,10 @@ std::vector<uint8_t> Image::encodePng() const {
         return {};
     }
     png_set_write_fn(ws.png, &state, onWrite, onFlush);
+    // Saves run on the main thread: zlib's default level costs about five times the time for a
+    // file only a few percent smaller, and the None/Average filters rarely win on pictures.
+    png_set_filter(ws.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB | PNG_FILTER_UP | PNG_FILTER_PAETH);
+    png_set_compression_level(ws.png, 4);
     if (!writeRows(ws.png, ws.info, width_, height_, rows.data())) {
         FC_LOGE(kTag, "cannot encode PNG: %s", state.error);
         return {};

@@ -169,13 +169,16 @@ std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& path)
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-    static std::atomic<unsigned> counter{0};
-    const std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    // A unique random name: a fixed pid-based one could collide with a file left by a crashed
+    // run whose pid is reused, and every later save would fail.
+    std::string tempName = path + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
     if (fd < 0) {
-        FC_LOGE(kTag, "cannot write %s: creating %s: %s", path.c_str(), temp.c_str(), std::strerror(errno));
+        FC_LOGE(kTag, "cannot write %s: creating a temporary file: %s", path.c_str(), std::strerror(errno));
         return false;
     }
+    const std::string& temp = tempName;
+    ::fchmod(fd, 0644); // mkostemp makes it private; saved files are ordinary user files
     const char* step = nullptr;
     int err = 0;
     if (!writeAll(fd, bytes.data(), bytes.size())) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 
@@ -23,8 +24,9 @@ namespace {
 
 constexpr const char* kTag = "storage";
 constexpr const char* kFileName = "UserDefault.json";
-// Non-finite floats are kept as NaN / Infinity / -Infinity (a common JSON extension).
-constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag;
+// Non-finite floats are kept as NaN / Infinity / -Infinity (a common JSON extension). The
+// iterative parser keeps a deeply nested broken file from overflowing the stack.
+constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag;
 constexpr unsigned kWriteFlags = rapidjson::kWriteNanAndInfFlag;
 
 struct Instance {
@@ -127,8 +129,24 @@ void KeyValueStore::resetInstance() {
 
 KeyValueStore::KeyValueStore(std::string filePath) : path_(std::move(filePath)) { load(); }
 
+/// Removes temporary files an interrupted flush left beside the store; they never held saved state.
+static void removeLeftoverTemporaries(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp-";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) {
+            std::error_code removeError;
+            std::filesystem::remove(it->path(), removeError);
+        }
+    }
+}
+
 void KeyValueStore::load() {
     values_.clear();
+    removeLeftoverTemporaries(path_);
     if (!pathExists(path_)) return;
     auto bytes = FileUtils::readFile(path_);
     std::string problem;

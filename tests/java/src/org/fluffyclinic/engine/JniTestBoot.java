@@ -1,0 +1,29 @@
+package org.fluffyclinic.engine;
+
+/** Loads the engine linked into the test program, as a host loads the game's library. */
+public final class JniTestBoot {
+    private JniTestBoot() {}
+
+    public static void boot() {
+        System.loadLibrary("fchostjni");
+    }
+
+    /** Loads a built library file, as the host loads the game's. */
+    public static void loadFile(String path) {
+        System.load(path);
+    }
+
+    /** Calls every native entry point once; throws UnsatisfiedLinkError if one is not bound. */
+    public static void callEveryNative() {
+        EngineNative.nativeStart(720, 1280, "", "");
+        EngineNative.nativeStep(0.0f);
+        EngineNative.nativeTouchDown(0, 1.0f, 2.0f);
+        EngineNative.nativeTouchMove(0, 1.0f, 2.0f);
+        EngineNative.nativeTouchUp(0, 1.0f, 2.0f);
+        EngineNative.nativeTouchCancel(0, 1.0f, 2.0f);
+        EngineNative.nativeKeyDown(4);
+        EngineNative.nativeKeyUp(4);
+        EngineNative.nativePause();
+        EngineNative.nativeResume();
+    }
+}
