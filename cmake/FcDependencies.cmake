@@ -26,6 +26,8 @@ find_package(JNI QUIET COMPONENTS JVM)
 if(FC_BUILD_TESTS)
   find_package(GTest REQUIRED)
   find_path(HTTPLIB_INCLUDE_DIR httplib.h)
+  # Debian ships the server as a compiled library; its flags must match the header.
+  pkg_check_modules(HTTPLIB QUIET IMPORTED_TARGET cpp-httplib)
 endif()
 if(FC_BUILD_BENCH)
   find_package(benchmark QUIET)

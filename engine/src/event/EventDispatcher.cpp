@@ -113,6 +113,9 @@ void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive
         }
         return false;
     };
+    // Runs for every node that is cleaned up or destroyed; most have no listener at all.
+    if (std::none_of(sceneGraph_.begin(), sceneGraph_.end(), [&](const RefPtr<EventListener>& l) { return matches(l.get()); }))
+        return;
     auto keepEnd = std::stable_partition(sceneGraph_.begin(), sceneGraph_.end(),
                                          [&](const RefPtr<EventListener>& l) { return !matches(l.get()); });
     gone.assign(keepEnd, sceneGraph_.end());

@@ -3,6 +3,7 @@
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/event/EventDispatcher.h"
 #include "engine/scene/GLView.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
@@ -55,7 +56,9 @@ Director& Director::getInstance() {
 }
 
 Director::Director()
-    : scheduler_(std::make_unique<Scheduler>()), actionManager_(std::make_unique<ActionManager>()) {}
+    : scheduler_(std::make_unique<Scheduler>()),
+      actionManager_(std::make_unique<ActionManager>()),
+      eventDispatcher_(std::make_unique<EventDispatcher>()) {}
 
 Director::~Director() { tearDown(); }
 
@@ -73,8 +76,11 @@ void Director::reset() {
     // The old services die after the new ones are in place: anything they release finds these.
     std::unique_ptr<Scheduler> oldScheduler = std::move(scheduler_);
     std::unique_ptr<ActionManager> oldActions = std::move(actionManager_);
+    std::unique_ptr<EventDispatcher> oldDispatcher = std::move(eventDispatcher_);
     scheduler_ = std::make_unique<Scheduler>();
     actionManager_ = std::make_unique<ActionManager>();
+    eventDispatcher_ = std::make_unique<EventDispatcher>();
+    oldDispatcher.reset();
     oldActions.reset();
     oldScheduler.reset();
     winSize_ = DEFAULT_WIN_SIZE;

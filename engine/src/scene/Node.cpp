@@ -4,6 +4,8 @@
 #include "engine/action/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
 
@@ -35,9 +37,11 @@ void sinCosDegrees(float degrees, float& s, float& c) {
 }
 
 // Scene-graph touch and key listeners go away with their node.
-void removeListenersOf(Node* node) { (void)node; }
+void removeListenersOf(Node* node) {
+    if (auto* dispatcher = Director::getInstance().getEventDispatcher()) dispatcher->removeEventListenersForTarget(node, false);
+}
 
-uint8_t mul8(unsigned a, unsigned b) { return static_cast<uint8_t>((a * b + 127u) / 255u); }
+uint8_t roundByte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
 
 // Snapshot of the children, each retained, for loops whose callbacks may change the list.
 std::vector<RefPtr<Node>> retainedCopy(const std::vector<Node*>& children) {
@@ -272,18 +276,21 @@ void Node::setSkewY(float degrees) {
 
 // --- Colour ------------------------------------------------------------------------------
 
+// The product is rounded once at the end, so deep trees do not pile up rounding steps.
 uint8_t Node::getDisplayedOpacity() const {
-    unsigned value = opacity_;
-    for (const Node* p = parent_; p; p = p->parent_) value = mul8(value, p->opacity_);
-    return static_cast<uint8_t>(value);
+    double value = opacity_;
+    for (const Node* p = parent_; p && value > 0.0; p = p->parent_) value *= p->opacity_ / 255.0;
+    return roundByte(value);
 }
 
 Color3B Node::getDisplayedColor() const {
-    Color3B c = color_;
+    double r = color_.r, g = color_.g, b = color_.b;
     for (const Node* p = parent_; p; p = p->parent_) {
-        c = {mul8(c.r, p->color_.r), mul8(c.g, p->color_.g), mul8(c.b, p->color_.b)};
+        r *= p->color_.r / 255.0;
+        g *= p->color_.g / 255.0;
+        b *= p->color_.b / 255.0;
     }
-    return c;
+    return {roundByte(r), roundByte(g), roundByte(b)};
 }
 
 // --- Transforms --------------------------------------------------------------------------
@@ -333,6 +340,11 @@ Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
 
 Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
     return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
+}
+
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
+    if (!touch) return unreachablePoint();
+    return convertToNodeSpace(touch->getLocation());
 }
 
 Rect Node::getBoundingBox() const {

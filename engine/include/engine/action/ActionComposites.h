@@ -23,7 +23,9 @@ public:
     void stop() override;
     bool isDone() const override;
     void step(float dt) override;
-    /// Drives the steps forward to progress t (for eases around a sequence).
+    /// Drives the steps forward to progress t (for eases around a sequence). Steps before the one
+    /// that t falls in complete; progress that goes back before the current step stays in it
+    /// (as a progress below 0), so an overshooting ease never restarts a finished step.
     void update(float t) override;
     double getLeftover() const override { return leftover_; }
     Sequence* clone() const override;
@@ -36,10 +38,12 @@ private:
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     size_t current_ = 0;
     bool currentStarted_ = false;
+    double currentStart_ = 0.0; // sum of the durations before the current step
     double leftover_ = 0.0;
 };
 
-/// Runs actions side by side; done when the longest is done.
+/// Runs actions side by side, all starting together; done when the longest is done. Each one
+/// takes its start value as the spawn begins.
 class Spawn : public ActionInterval {
 public:
     static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
@@ -50,17 +54,21 @@ public:
     bool isDone() const override;
     void step(float dt) override;
     void update(float t) override;
-    double getLeftover() const override;
+    double getLeftover() const override { return leftover_; }
     Spawn* clone() const override;
+    size_t size() const { return actions_.size(); }
 
 private:
     explicit Spawn(const std::vector<FiniteTimeAction*>& actions);
 
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     std::vector<bool> finished_;
+    double leftover_ = 0.0;
 };
 
-/// Runs an action `times` times in a row, carrying leftover time from one run into the next.
+/// Runs an action `times` times in a row, carrying leftover time from one run into the next, so
+/// runs never drift against the frame clock. Each run restarts the action, which takes its start
+/// value again. `times` 0 completes at once without running; a null action likewise.
 class Repeat : public ActionInterval {
 public:
     static Repeat* create(FiniteTimeAction* action, unsigned int times);
@@ -84,7 +92,8 @@ private:
     double leftover_ = 0.0;
 };
 
-/// Runs an action again and again, never done. A zero-duration inner action runs once a frame.
+/// Runs an action again and again, never done, carrying leftover time from one run into the
+/// next. An inner action of (almost) zero duration runs once a frame.
 class RepeatForever : public ActionInterval {
 public:
     static RepeatForever* create(FiniteTimeAction* action);
@@ -101,6 +110,7 @@ private:
     explicit RepeatForever(FiniteTimeAction* action);
 
     RefPtr<FiniteTimeAction> inner_;
+    bool innerStarted_ = false;
 };
 
 } // namespace engine

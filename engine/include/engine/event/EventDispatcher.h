@@ -25,8 +25,8 @@ bool isNodeOrAncestorPaused(const Node* node);
 /// Order of asking: fixed-priority listeners first (lower priority first, equal priorities in
 /// the order registered), then scene-graph listeners, the node drawn in front first (several
 /// listeners on one node in the order registered). A scene-graph listener is only asked while
-/// its node is running and neither the node nor an ancestor is paused; disabled listeners are
-/// skipped. Listeners added during a dispatch are not asked about the event being dispatched;
+/// its node is running and neither the node nor an ancestor is paused (visibility does not
+/// matter: hit tests belong to the handlers); disabled listeners are skipped. Listeners added during a dispatch are not asked about the event being dispatched;
 /// listeners removed during it are skipped. A listener and its node are kept alive for the whole
 /// of each handler call.
 ///

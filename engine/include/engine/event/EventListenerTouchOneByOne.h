@@ -11,6 +11,10 @@ namespace engine {
 /// Receives single touches. A began handler that answers true claims the touch: its moved,
 /// ended and cancelled events then come to this listener. With swallowing on, a claimed touch
 /// is not offered to any listener after this one.
+///
+/// The dispatcher holds the listener (and so whatever its handlers capture) for the whole of a
+/// handler call, and the node of a scene-graph listener too. A fixed-priority listener whose
+/// handler may remove its own view should capture that view with a RefPtr, dropped on exit.
 class EventListenerTouchOneByOne : public EventListener {
 public:
     using BeganCallback = std::function<bool(Touch*, Event*)>;

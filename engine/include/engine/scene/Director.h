@@ -76,7 +76,7 @@ public:
 
     Scheduler* getScheduler() const { return scheduler_.get(); }
     ActionManager* getActionManager() const { return actionManager_.get(); }
-    EventDispatcher* getEventDispatcher() const { return eventDispatcher_; }
+    EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
 
     ~Director();
 
@@ -103,7 +103,7 @@ private:
     std::vector<std::pair<int, std::function<void()>>> purgeHooks_;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;
-    EventDispatcher* eventDispatcher_ = nullptr; // owned once the dispatcher is wired in
+    std::unique_ptr<EventDispatcher> eventDispatcher_;
 };
 
 } // namespace engine

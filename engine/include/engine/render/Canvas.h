@@ -1,0 +1,94 @@
+#pragma once
+
+#include "engine/math/AffineTransform.h"
+#include "engine/math/Color.h"
+#include "engine/math/Size.h"
+#include "engine/render/Picture.h"
+#include "engine/render/RenderTypes.h"
+
+#include <optional>
+#include <vector>
+
+namespace engine {
+
+namespace canvas_detail {
+struct Source;
+struct Matrix;
+} // namespace canvas_detail
+
+/// How one picture is drawn into a canvas.
+struct DrawOptions {
+    /// Part of the source picture to draw, in its pixels; the whole picture when unset.
+    std::optional<PixelRect> sourceRect;
+    uint8_t opacity = 255;
+    /// Multiplies the source colour channels (white leaves them unchanged).
+    Color3B tint = Color3B::white();
+    BlendMode blend = BlendMode::Normal;
+    Filter filter = Filter::Nearest;
+};
+
+/// Low-level compositing into a premultiplied RGBA target of a fixed size.
+///
+/// Works in top-down pixel space: x to the right, y down, (0, 0) the top-left corner of the
+/// target. A draw maps the source rectangle's own pixel space ((0, 0) its top-left corner,
+/// one unit per source pixel) through an affine transform into target pixels. Only the part
+/// of the transformed quad's bounding box inside the target and the current clip is
+/// composited, so the cost of a draw is bounded by the target size whatever its scale.
+/// Output depends only on the inputs: the same calls give the same pixels.
+///
+/// Filtering: nearest sampling takes the source pixel under each target pixel's centre.
+/// Bilinear sampling of an axis-aligned draw clamps at the source edges (hard outline, like a
+/// clamped GPU texture); a rotated or skewed bilinear draw fades out over half a source pixel
+/// past its edges, which smooths its outline.
+///
+/// Strong magnification (16 times or more along a source axis) is drawn in two passes: the
+/// visible source pixels are first enlarged by an exact power of two, then drawn with the small
+/// remaining scale. pixman's 16.16 fixed-point steps would otherwise shift pixel boundaries by
+/// a tiny error per target pixel that the scale multiplies into whole pixels.
+class Canvas {
+public:
+    /// A canvas with its own transparent target of that size.
+    Canvas(int width, int height);
+    /// A canvas drawing into `target`, which must outlive it.
+    explicit Canvas(Picture& target);
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    int width() const { return target_->width(); }
+    int height() const { return target_->height(); }
+
+    /// Fills the whole target with a colour (not premultiplied), ignoring the clip.
+    void clear(const Color4B& colour);
+    /// Draws `source` (or `options.sourceRect` of it) through `toTarget`.
+    void draw(const Picture& source, const AffineTransform& toTarget, const DrawOptions& options = {});
+    /// Fills the quad (0, 0)-(size) mapped through `toTarget` with a colour (not premultiplied).
+    void fill(const Size& size, const AffineTransform& toTarget, const Color4B& colour,
+              BlendMode blend = BlendMode::Normal);
+
+    /// Narrows drawing to `rect` intersected with the current clip.
+    void pushClip(const PixelRect& rect);
+    /// Restores the clip before the last push; extra pops are ignored (logged).
+    void popClip();
+    /// Where drawing is allowed now (the whole target when nothing is pushed).
+    PixelRect currentClip() const;
+    size_t clipDepth() const { return clips_.size(); }
+
+    const Picture& picture() const { return *target_; }
+    Picture& picture() { return *target_; }
+
+private:
+    using Source = canvas_detail::Source;
+    using Matrix = canvas_detail::Matrix;
+    void drawSource(const Source& source, const Matrix& toTarget, const DrawOptions& options);
+    bool drawMagnified(const Source& source, const Matrix& toTarget, const DrawOptions& options, int shiftU,
+                       int shiftV);
+    uint32_t* scratch();
+
+    Picture owned_;
+    Picture* target_;
+    std::vector<PixelRect> clips_;
+    std::vector<uint32_t> scratch_;
+    std::vector<uint32_t> enlarged_;
+};
+
+} // namespace engine

@@ -1,0 +1,327 @@
+#include "engine/render/Canvas.h"
+
+#include "engine/base/Log.h"
+
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace canvas_detail {
+
+/// Where a draw reads from: the top-left pixel of a rectangle of a picture.
+struct Source {
+    uint32_t* first = nullptr;
+    int width = 0;
+    int height = 0;
+    int strideBytes = 0;
+    bool opaque = false;
+};
+
+/// Double-precision affine map: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
+struct Matrix {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+    static Matrix from(const AffineTransform& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
+    /// Applies this first, then `o`.
+    Matrix then(const Matrix& o) const {
+        return {o.a * a + o.c * b, o.b * a + o.d * b, o.a * c + o.c * d,
+                o.b * c + o.d * d, o.a * tx + o.c * ty + o.tx, o.b * tx + o.d * ty + o.ty};
+    }
+    bool finite() const {
+        return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d) && std::isfinite(tx) &&
+               std::isfinite(ty);
+    }
+    bool axisAligned() const { return (b == 0 && c == 0) || (a == 0 && d == 0); }
+};
+
+} // namespace canvas_detail
+
+namespace {
+
+using canvas_detail::Matrix;
+using canvas_detail::Source;
+
+// pixman transforms are 16.16 fixed point; keep every entry well inside that range.
+constexpr double kMaxFixed = 30000.0;
+// From this magnification along a source axis on, draws go through an enlarged copy.
+constexpr int kMagnifyShift = 4;
+constexpr int kMaxShift = 15;
+// Upper bound for the enlarged copy; beyond it the draw goes the direct way.
+constexpr size_t kMaxEnlargedPixels = size_t(8) << 20;
+
+uint32_t packPremultiplied(const Color4B& c) {
+    auto pm = [&](uint8_t v) { return static_cast<uint32_t>((v * c.a + 127) / 255); };
+    return pm(c.r) | pm(c.g) << 8 | pm(c.b) << 16 | uint32_t(c.a) << 24;
+}
+
+pixman_color_t pixmanColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    auto w = [](uint8_t v) { return static_cast<uint16_t>(v * 257); };
+    return {w(r), w(g), w(b), w(a)};
+}
+
+/// Rounds to the nearest 16.16 value (pixman's own conversion truncates).
+pixman_fixed_t toFixed(double v) { return static_cast<pixman_fixed_t>(std::lround(v * 65536.0)); }
+
+/// Owns one pixman image reference for the length of a draw.
+struct ImageRef {
+    pixman_image_t* p = nullptr;
+    explicit ImageRef(pixman_image_t* image) : p(image) {}
+    ~ImageRef() { if (p) pixman_image_unref(p); }
+    ImageRef(const ImageRef&) = delete;
+    ImageRef& operator=(const ImageRef&) = delete;
+};
+
+bool invert(const Matrix& m, Matrix& out) {
+    double det = m.a * m.d - m.b * m.c;
+    if (!std::isfinite(det) || std::fabs(det) < 1e-18) return false;
+    double ia = m.d / det, ib = -m.b / det, ic = -m.c / det, id = m.a / det;
+    out = {ia, ib, ic, id, -(ia * m.tx + ic * m.ty), -(ib * m.tx + id * m.ty)};
+    return out.finite();
+}
+
+/// Target-to-source mapping for pixman: takes the centre of box pixel (i, j), measured from
+/// the box's top-left corner, to the source rectangle's own pixel space. Measuring from the box
+/// keeps the fixed-point translation small whatever the sprite's scale and position.
+bool boxTransform(const Matrix& m, const PixelRect& box, pixman_transform_t& out) {
+    Matrix inv;
+    if (!invert(m, inv)) return false;
+    double tx = inv.a * box.x + inv.c * box.y + inv.tx;
+    double ty = inv.b * box.x + inv.d * box.y + inv.ty;
+    for (double v : {inv.a, inv.b, inv.c, inv.d, tx, ty}) {
+        if (!std::isfinite(v) || std::fabs(v) > kMaxFixed) return false;
+    }
+    out = {{{toFixed(inv.a), toFixed(inv.c), toFixed(tx)},
+            {toFixed(inv.b), toFixed(inv.d), toFixed(ty)},
+            {0, 0, pixman_fixed_1}}};
+    return true;
+}
+
+int clampTo(double v, int lo, int hi) { return static_cast<int>(std::clamp(v, double(lo), double(hi))); }
+
+/// Target pixels touched by the quad (0, 0)-(w, h) grown by `margin` source pixels, inside `clip`.
+std::optional<PixelRect> destinationBox(const Matrix& m, double w, double h, double margin, const PixelRect& clip) {
+    if (clip.empty()) return std::nullopt;
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (double x : {-margin, w + margin}) {
+        for (double y : {-margin, h + margin}) {
+            double px = m.a * x + m.c * y + m.tx, py = m.b * x + m.d * y + m.ty;
+            minX = std::min(minX, px); maxX = std::max(maxX, px);
+            minY = std::min(minY, py); maxY = std::max(maxY, py);
+        }
+    }
+    // Clamp in floating point first so huge coordinates never overflow the integer cast.
+    int x0 = clampTo(std::floor(minX), clip.x, clip.right());
+    int x1 = clampTo(std::ceil(maxX), clip.x, clip.right());
+    int y0 = clampTo(std::floor(minY), clip.y, clip.bottom());
+    int y1 = clampTo(std::ceil(maxY), clip.y, clip.bottom());
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    return PixelRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+/// For axis-aligned draws: the pixels whose centres fall inside the quad, nothing more.
+/// [minX, maxX) holds centre x + 0.5 exactly for x in [ceil(minX - 0.5), ceil(maxX - 0.5)).
+std::optional<PixelRect> centreBox(const Matrix& m, double w, double h, const PixelRect& clip) {
+    auto box = destinationBox(m, w, h, 0.0, clip);
+    if (!box) return box;
+    double x0 = std::min(m.tx, m.tx + m.a * w + m.c * h), x1 = std::max(m.tx, m.tx + m.a * w + m.c * h);
+    double y0 = std::min(m.ty, m.ty + m.b * w + m.d * h), y1 = std::max(m.ty, m.ty + m.b * w + m.d * h);
+    int ix0 = clampTo(std::ceil(x0 - 0.5), box->x, box->right());
+    int ix1 = clampTo(std::ceil(x1 - 0.5), box->x, box->right());
+    int iy0 = clampTo(std::ceil(y0 - 0.5), box->y, box->bottom());
+    int iy1 = clampTo(std::ceil(y1 - 0.5), box->y, box->bottom());
+    if (ix1 <= ix0 || iy1 <= iy0) return std::nullopt;
+    return PixelRect{ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+
+pixman_op_t pixmanOp(BlendMode blend) { return blend == BlendMode::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER; }
+
+/// Whole powers of two of the magnification along each source axis, 0 when not magnified.
+int magnifyShift(double dx, double dy) {
+    double len = std::hypot(dx, dy);
+    if (!(len >= 2.0)) return 0;
+    return std::min(kMaxShift, static_cast<int>(std::floor(std::log2(len))));
+}
+
+} // namespace
+
+Canvas::Canvas(int width, int height) : owned_(width, height), target_(&owned_) {}
+
+Canvas::Canvas(Picture& target) : target_(&target) {}
+
+void Canvas::clear(const Color4B& colour) {
+    if (target_->empty()) return;
+    std::fill_n(target_->mutableData(), static_cast<size_t>(width()) * static_cast<size_t>(height()),
+                packPremultiplied(colour));
+}
+
+void Canvas::pushClip(const PixelRect& rect) { clips_.push_back(currentClip().intersection(rect)); }
+
+void Canvas::popClip() {
+    if (clips_.empty()) {
+        FC_LOGW("render", "clip popped without a matching push");
+        return;
+    }
+    clips_.pop_back();
+}
+
+PixelRect Canvas::currentClip() const { return clips_.empty() ? target_->bounds() : clips_.back(); }
+
+uint32_t* Canvas::scratch() {
+    // The target may have been replaced by one of another size since the last draw.
+    size_t pixels = static_cast<size_t>(width()) * static_cast<size_t>(height());
+    if (scratch_.size() != pixels) scratch_.assign(pixels, 0u);
+    return scratch_.data();
+}
+
+void Canvas::draw(const Picture& picture, const AffineTransform& toTarget, const DrawOptions& options) {
+    if (target_->empty() || picture.empty() || options.opacity == 0) return;
+    Matrix m = Matrix::from(toTarget);
+    if (!m.finite()) return;
+    PixelRect part = options.sourceRect ? options.sourceRect->intersection(picture.bounds()) : picture.bounds();
+    if (part.empty()) return;
+    Source source;
+    source.first = const_cast<uint32_t*>(picture.data()) + static_cast<size_t>(part.y) * size_t(picture.width()) +
+                   static_cast<size_t>(part.x);
+    source.width = part.width;
+    source.height = part.height;
+    source.strideBytes = static_cast<int>(picture.stride());
+    source.opaque = picture.opaque();
+    int shiftU = magnifyShift(m.a, m.b), shiftV = magnifyShift(m.c, m.d);
+    if (std::max(shiftU, shiftV) >= kMagnifyShift && drawMagnified(source, m, options, shiftU, shiftV)) return;
+    drawSource(source, m, options);
+}
+
+void Canvas::drawSource(const Source& source, const Matrix& m, const DrawOptions& options) {
+    // Bilinear sampling of an axis-aligned quad clamps at the picture's edges, so the quad keeps
+    // its exact outline; a rotated one fades out over half a source pixel past its edges.
+    bool bilinear = options.filter == Filter::Bilinear;
+    bool clampEdges = bilinear && m.axisAligned();
+    auto box = clampEdges ? centreBox(m, source.width, source.height, currentClip())
+                          : destinationBox(m, source.width, source.height, bilinear ? 1.0 : 0.0, currentClip());
+    if (!box) return;
+    pixman_transform_t transform;
+    if (!boxTransform(m, *box, transform)) return;
+
+    // A view of just the source rectangle: outside it the source reads as transparent.
+    ImageRef src(pixman_image_create_bits(source.opaque ? PIXMAN_x8b8g8r8 : PIXMAN_a8b8g8r8, source.width,
+                                          source.height, source.first, source.strideBytes));
+    if (!src.p) return;
+    pixman_image_set_transform(src.p, &transform);
+    pixman_image_set_filter(src.p, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_set_repeat(src.p, clampEdges ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
+
+    ImageRef opacity(nullptr);
+    if (options.opacity != 255) {
+        pixman_color_t c = pixmanColour(0, 0, 0, options.opacity);
+        opacity.p = pixman_image_create_solid_fill(&c);
+    }
+    pixman_op_t op = pixmanOp(options.blend);
+    pixman_image_t* dest = target_->handle();
+
+    if (options.tint == Color3B::white()) {
+        pixman_image_composite32(op, src.p, opacity.p, dest, 0, 0, 0, 0, box->x, box->y, box->width, box->height);
+        return;
+    }
+    // A tint must not change coverage: a component-alpha mask in the final blend would also
+    // scale the target's keep factor per channel. So resample with the tint first (SRC through
+    // a component mask multiplies colour only), then blend that with plain opacity.
+    ImageRef tinted(pixman_image_create_bits(PIXMAN_a8b8g8r8, box->width, box->height, scratch(),
+                                             static_cast<int>(target_->stride())));
+    pixman_color_t tc = pixmanColour(options.tint.r, options.tint.g, options.tint.b, 255);
+    ImageRef tintMask(pixman_image_create_solid_fill(&tc));
+    if (!tinted.p || !tintMask.p) return;
+    pixman_image_set_component_alpha(tintMask.p, 1);
+    pixman_image_composite32(PIXMAN_OP_SRC, src.p, tintMask.p, tinted.p, 0, 0, 0, 0, 0, 0, box->width, box->height);
+    pixman_image_composite32(op, tinted.p, opacity.p, dest, 0, 0, 0, 0, box->x, box->y, box->width, box->height);
+}
+
+bool Canvas::drawMagnified(const Source& source, const Matrix& m, const DrawOptions& options, int shiftU,
+                           int shiftV) {
+    bool bilinear = options.filter == Filter::Bilinear;
+    bool fadeEdges = bilinear && !m.axisAligned();
+    double w = source.width, h = source.height;
+    auto box = destinationBox(m, w, h, fadeEdges ? 1.0 : 0.0, currentClip());
+    if (!box) return true;
+    Matrix inv;
+    if (!invert(m, inv)) return true;
+
+    // Source area under the visible box, a little more for sampling, inside the drawn quad.
+    double uMin = INFINITY, uMax = -INFINITY, vMin = INFINITY, vMax = -INFINITY;
+    for (double x : {double(box->x), double(box->right())}) {
+        for (double y : {double(box->y), double(box->bottom())}) {
+            double u = inv.a * x + inv.c * y + inv.tx, v = inv.b * x + inv.d * y + inv.ty;
+            uMin = std::min(uMin, u); uMax = std::max(uMax, u);
+            vMin = std::min(vMin, v); vMax = std::max(vMax, v);
+        }
+    }
+    const double edge = fadeEdges ? 1.0 : 0.0; // room for the faded outline
+    const double su = std::ldexp(1.0, shiftU), sv = std::ldexp(1.0, shiftV);
+    // The enlarged copy's grid: steps of 1/su source pixels, two steps of slack on each side.
+    double qu0 = std::max(-edge, std::floor(uMin * su - 2.0) / su), qu1 = std::min(w + edge, std::ceil(uMax * su + 2.0) / su);
+    double qv0 = std::max(-edge, std::floor(vMin * sv - 2.0) / sv), qv1 = std::min(h + edge, std::ceil(vMax * sv + 2.0) / sv);
+    if (qu1 <= qu0 || qv1 <= qv0) return true;
+    double qwd = (qu1 - qu0) * su, qhd = (qv1 - qv0) * sv;
+    if (qwd * qhd > double(kMaxEnlargedPixels)) return false;
+    int qw = static_cast<int>(qwd), qh = static_cast<int>(qhd);
+
+    // Source pixels the copy reads, with one neighbour each side for bilinear sampling.
+    const int spare = bilinear ? 1 : 0;
+    int cu0 = clampTo(std::floor(qu0) - spare, 0, source.width), cu1 = clampTo(std::ceil(qu1) + spare, 0, source.width);
+    int cv0 = clampTo(std::floor(qv0) - spare, 0, source.height), cv1 = clampTo(std::ceil(qv1) + spare, 0, source.height);
+    if (cu1 <= cu0 || cv1 <= cv0) return true;
+    uint32_t* cropFirst = source.first + static_cast<size_t>(cv0) * size_t(source.strideBytes / 4) + size_t(cu0);
+    ImageRef crop(pixman_image_create_bits(source.opaque ? PIXMAN_x8b8g8r8 : PIXMAN_a8b8g8r8, cu1 - cu0, cv1 - cv0,
+                                           cropFirst, source.strideBytes));
+    if (!crop.p) return false;
+    // Copy pixel (i, j) reads source (qu0 + (i + 0.5) / su, qv0 + (j + 0.5) / sv): exact in 16.16.
+    pixman_transform_t enlarge = {{{toFixed(1.0 / su), 0, toFixed(qu0 - cu0)},
+                                   {0, toFixed(1.0 / sv), toFixed(qv0 - cv0)},
+                                   {0, 0, pixman_fixed_1}}};
+    pixman_image_set_transform(crop.p, &enlarge);
+    pixman_image_set_filter(crop.p, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_set_repeat(crop.p, fadeEdges ? PIXMAN_REPEAT_NONE : PIXMAN_REPEAT_PAD);
+
+    enlarged_.resize(static_cast<size_t>(qw) * static_cast<size_t>(qh));
+    ImageRef copy(pixman_image_create_bits(PIXMAN_a8b8g8r8, qw, qh, enlarged_.data(), qw * 4));
+    if (!copy.p) return false;
+    ImageRef tintMask(nullptr);
+    if (options.tint != Color3B::white()) {
+        pixman_color_t tc = pixmanColour(options.tint.r, options.tint.g, options.tint.b, 255);
+        tintMask.p = pixman_image_create_solid_fill(&tc);
+        if (tintMask.p) pixman_image_set_component_alpha(tintMask.p, 1);
+    }
+    pixman_image_composite32(PIXMAN_OP_SRC, crop.p, tintMask.p, copy.p, 0, 0, 0, 0, 0, 0, qw, qh);
+
+    Source enlarged;
+    enlarged.first = enlarged_.data();
+    enlarged.width = qw;
+    enlarged.height = qh;
+    enlarged.strideBytes = qw * 4;
+    enlarged.opaque = source.opaque && !fadeEdges;
+    DrawOptions rest = options;
+    rest.tint = Color3B::white();
+    drawSource(enlarged, Matrix{1.0 / su, 0, 0, 1.0 / sv, qu0, qv0}.then(m), rest);
+    return true;
+}
+
+void Canvas::fill(const Size& size, const AffineTransform& toTarget, const Color4B& colour, BlendMode blend) {
+    if (target_->empty() || colour.a == 0) return;
+    Matrix m = Matrix{size.width, 0, 0, size.height, 0, 0}.then(Matrix::from(toTarget));
+    if (!m.finite()) return;
+    auto box = destinationBox(m, 1.0, 1.0, 0.0, currentClip());
+    if (!box) return;
+    pixman_transform_t transform;
+    if (!boxTransform(m, *box, transform)) return;
+    uint32_t pixel = packPremultiplied(colour);
+    ImageRef src(pixman_image_create_bits(colour.a == 255 ? PIXMAN_x8b8g8r8 : PIXMAN_a8b8g8r8, 1, 1, &pixel, 4));
+    if (!src.p) return;
+    pixman_image_set_transform(src.p, &transform);
+    pixman_image_set_filter(src.p, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_set_repeat(src.p, PIXMAN_REPEAT_NONE);
+    pixman_image_composite32(pixmanOp(blend), src.p, nullptr, target_->handle(), 0, 0, 0, 0, box->x, box->y,
+                             box->width, box->height);
+}
+
+} // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/image/Image.h"
+#include "engine/math/Color.h"
+
+#include <string>
+
+namespace engine {
+class Node;
+}
+
+namespace fctest {
+
+/// The running scene drawn at the director's window size over opaque black (an empty picture
+/// of that size when no scene runs).
+engine::Image renderRunningScene();
+/// Writes `renderRunningScene()` as a PNG file; false on failure.
+bool saveRunningScene(const std::string& path);
+/// `root` and its subtree drawn as a tree root into a picture of the given size.
+engine::Image renderNode(engine::Node* root, int width, int height,
+                         engine::Color4B background = {0, 0, 0, 255});
+
+/// Pixel of a rendered picture at window coordinates: x from the left, y up from the bottom
+/// row (the engine's world space). Transparent black outside.
+engine::Color4B worldPixel(const engine::Image& image, int x, int y);
+
+} // namespace fctest
