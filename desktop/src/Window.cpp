@@ -35,7 +35,8 @@ public:
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // A full quit also closes the desktop-bus connection SDL opens with the video system.
+        SDL_Quit();
     }
 
     bool init(int width, int height, std::string& error) {
