@@ -107,12 +107,13 @@ void Sequence::update(float t) {
         if (d <= 0.0) {
             a->step(0.f);
             if (getTarget() != target || !a->isDone()) return;
-        } else if (current_ + 1 < n && time >= currentStart_ + d) {
+        } else if (current_ + 1 < n && (t >= 1.f || time >= currentStart_ + d)) {
             a->update(1.f);
             if (getTarget() != target) return;
         } else {
             // The last timed step is never closed here: an overshooting ease may come back.
-            a->update(static_cast<float>((time - currentStart_) / d));
+            // At the very end it gets exactly 1, whatever the float sums of the durations say.
+            a->update(t == 1.f ? 1.f : static_cast<float>((time - currentStart_) / d));
             return;
         }
         a->stop();
@@ -291,11 +292,11 @@ void Repeat::update(float t) {
         if (d <= 0.0) {
             inner_->step(0.f);
             if (getTarget() != target || !inner_->isDone()) return;
-        } else if (completed_ + 1 < times_ && time >= (completed_ + 1) * d) {
+        } else if (completed_ + 1 < times_ && (t >= 1.f || time >= (completed_ + 1) * d)) {
             inner_->update(1.f);
             if (getTarget() != target) return;
         } else {
-            inner_->update(static_cast<float>((time - completed_ * d) / d));
+            inner_->update(t == 1.f ? 1.f : static_cast<float>((time - completed_ * d) / d));
             return;
         }
         inner_->stop();

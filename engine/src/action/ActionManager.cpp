@@ -35,6 +35,10 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         FC_LOGE("ActionManager", "addAction: %s is null; ignored", action ? "target" : "action");
         return;
     }
+    if (action->getTarget() && action->getTarget() != target) {
+        FC_LOGE("ActionManager", "addAction: action already runs on another node; ignored");
+        return;
+    }
     Element* e = find(target);
     if (!e) {
         elements_.push_back(std::make_unique<Element>());

@@ -2,6 +2,7 @@
 
 #include "engine/text/Utf8.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -142,9 +143,13 @@ std::string decodeEntities(const std::string& s) {
         else if (name == "apos") rep = "'";
         else if (name.size() > 1 && name[0] == '#') {
             const bool hex = name[1] == 'x' || name[1] == 'X';
+            const char* digits = name.c_str() + (hex ? 2 : 1);
             char* end = nullptr;
-            const unsigned long cp = std::strtoul(name.c_str() + (hex ? 2 : 1), &end, hex ? 16 : 10);
-            if (end && *end == '\0') rep = encodeUtf8(std::u32string(1, static_cast<char32_t>(cp > 0x10FFFF ? 0xFFFD : cp)));
+            const unsigned long cp = std::strtoul(digits, &end, hex ? 16 : 10);
+            // Digits only (strtoul would also take spaces and signs); NUL and out-of-range become U+FFFD.
+            const bool plain = *digits != '\0' && std::isxdigit(static_cast<unsigned char>(*digits));
+            if (plain && end && *end == '\0')
+                rep = encodeUtf8(std::u32string(1, static_cast<char32_t>(cp == 0 || cp > 0x10FFFF ? 0xFFFD : cp)));
         }
         if (rep.empty()) {
             out.push_back('&');

@@ -170,6 +170,7 @@ void Director::step(float dt) {
     const float stepF = static_cast<float>(step);
     totalTime_ += step;
     ++totalFrames_;
+    scheduler_->beginFrame();
     actionManager_->update(stepF);
     scheduler_->update(stepF);
     runAll(services_);

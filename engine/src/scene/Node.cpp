@@ -113,6 +113,8 @@ void Node::insertChild(Node* child, int localZOrder) {
     auto pos = std::upper_bound(children_.begin(), children_.end(), localZOrder,
                                 [](int z, const Node* n) { return z < n->localZOrder_; });
     children_.insert(pos, child);
+    // A paused parent's new subtree waits with it, as its touch listeners do.
+    if (paused_ && !child->paused_) child->setPausedRecursive(true);
     if (running_ && !child->running_) child->onEnter();
 }
 

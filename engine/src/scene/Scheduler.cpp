@@ -28,6 +28,7 @@ Scheduler::~Scheduler() {
     auto timers = std::move(timers_);
     auto updates = std::move(updates_);
     auto pending = std::move(pendingUpdates_);
+    auto unarmed = std::move(unarmed_);
     targets_.clear();
     timers_.clear();
     updates_.clear();
@@ -103,6 +104,10 @@ void Scheduler::schedule(Callback callback, Ref* target, float interval, unsigne
     timer->waitingDelay = delay > 0.f;
     timer->forever = repeat == REPEAT_FOREVER;
     timer->remaining = repeat;
+    if (updating_ || inFrame_) {
+        timer->armed = false;
+        unarmed_.push_back(timer);
+    }
     state.timers.push_back(timer);
     timers_.push_back(std::move(timer));
 }
@@ -182,7 +187,7 @@ void Scheduler::scheduleUpdate(Callback callback, Ref* target, int priority, boo
     entry->target = target;
     entry->priority = priority;
     state.update = entry;
-    if (updating_) pendingUpdates_.push_back(std::move(entry));
+    if (updating_ || inFrame_) pendingUpdates_.push_back(std::move(entry));
     else insertUpdate(std::move(entry));
 }
 
@@ -264,16 +269,19 @@ void Scheduler::update(float dt) {
     const size_t timers = timers_.size();
     for (size_t i = 0; i < timers; ++i) {
         Timer* t = timers_[i].get();
-        if (t->removed) continue;
+        if (t->removed || !t->armed) continue;
         const TargetState* state = findState(t->target);
         if (!state || state->paused) continue;
         runTimer(*t, step);
     }
     updating_ = false;
+    inFrame_ = false;
     for (auto& entry : pendingUpdates_) {
         if (!entry->removed) insertUpdate(std::move(entry));
     }
     pendingUpdates_.clear();
+    for (auto& t : unarmed_) t->armed = true;
+    unarmed_.clear();
     if (needsCompact_) compact();
 }
 

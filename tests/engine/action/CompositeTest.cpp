@@ -79,20 +79,23 @@ TEST_F(Composite, ChainOfDelaysFiresOnTheFrameWhereItsTimeHasPassed) {
 TEST_F(Composite, RepeatsDoNotDriftOverTenMinutes) {
     struct Case {
         float period;
-        int framesPerPeriod;
+        uint64_t num, den; // frames per period at 60 fps = num / den
     };
     const int total = 10 * 60 * 60; // ten minutes at 60 fps
-    for (const Case c : {Case{0.05f, 3}, Case{0.1f, 6}, Case{0.25f, 15}, Case{0.7f, 42}}) {
+    for (const Case c : {Case{0.05f, 3, 1}, Case{0.04f, 12, 5}, Case{0.125f, 15, 2}, Case{0.7f, 42, 1}}) {
         SetUp();
         std::vector<uint64_t> forever, counted;
-        const unsigned int runs = static_cast<unsigned int>(total / c.framesPerPeriod / 2);
+        const size_t expectedRuns = static_cast<size_t>(total * c.den / c.num);
+        const unsigned int runs = static_cast<unsigned int>(expectedRuns / 2);
         node_->runAction(RepeatForever::create(Sequence::create({DelayTime::create(c.period), recordFrame(forever)})));
         node_->runAction(Repeat::create(Sequence::create({DelayTime::create(c.period), recordFrame(counted)}), runs));
         frames(total);
-        ASSERT_EQ(forever.size(), static_cast<size_t>(total / c.framesPerPeriod)) << c.period;
+        ASSERT_EQ(forever.size(), expectedRuns) << c.period;
         ASSERT_EQ(counted.size(), runs) << c.period;
         for (size_t i = 0; i < forever.size(); ++i) {
-            ASSERT_EQ(forever[i], (i + 1) * c.framesPerPeriod) << "forever, period " << c.period << ", run " << i;
+            // Run k ends on the first frame at or after k periods.
+            const uint64_t k = i + 1;
+            ASSERT_EQ(forever[i], (k * c.num + c.den - 1) / c.den) << "forever, period " << c.period << ", run " << k;
             if (i < counted.size()) {
                 ASSERT_EQ(counted[i], forever[i]) << "repeat, period " << c.period;
             }
@@ -229,6 +232,12 @@ TEST_F(Composite, EasesAroundCompositesEndWhereThePlainCompositeEnds) {
         {"repeat of a sequence", [] {
              return Repeat::create(Sequence::create({MoveBy::create(0.25f, {10, 0}), MoveBy::create(0.25f, {0, 10})}), 2);
          }},
+        // Float sums of these durations do not split evenly: at the end the last step must
+        // still get progress 1 exactly, or the fade truncates to one below its end.
+        {"fades with uneven float sums", [] { return Sequence::create({FadeTo::create(0.2f, 100), FadeTo::create(0.3f, 254)}); }},
+        {"repeat of fades with uneven float sums", [] {
+             return Repeat::create(Sequence::create({FadeTo::create(0.075f, 0), FadeTo::create(0.075f, 254)}), 5);
+         }},
     };
     using Wrap = std::function<ActionInterval*(ActionInterval*)>;
     const std::vector<std::pair<std::string, Wrap>> eases = {
@@ -291,6 +300,11 @@ TEST_F(Composite, ActionRemovingItsOwnNodeIsSafeAndStopsWhatFollows) {
     const std::vector<Case> cases = {
         {"CallFunc", [](Node* n) { return CallFunc::create([n] { n->removeFromParent(); n->setPosition(1, 1); }); }},
         {"RemoveSelf", [](Node*) { return RemoveSelf::create(); }},
+        {"RemoveSelf inside an eased spawn and repeat", [](Node*) {
+             return EaseIn::create(Spawn::create({MoveBy::create(0.2f, {10, 0}),
+                                                  Repeat::create(Sequence::create({DelayTime::create(0.05f), RemoveSelf::create()}), 2)}),
+                                   2.f);
+         }},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -300,7 +314,7 @@ TEST_F(Composite, ActionRemovingItsOwnNodeIsSafeAndStopsWhatFollows) {
         scene_->addChild(child);
         child->runAction(Sequence::create({DelayTime::create(0.1f), c.remover(child),
                                           CallFunc::create([&after] { after = true; })}));
-        frames(10); // the scene holds the only reference once the first frame is over
+        frames(40); // the scene holds the only reference once the first frame is over
         EXPECT_EQ(weak.get(), nullptr) << c.name << ": removed and released";
         EXPECT_EQ(scene_->getChildrenCount(), 1u) << c.name;
         EXPECT_FALSE(after) << c.name;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 using namespace engine;
@@ -71,6 +72,43 @@ TEST(PropertyList, MalformedInputIsRefusedWithAReason) {
         std::string error;
         EXPECT_FALSE(parsePropertyList(c.xml, &error));
         EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(PropertyList, CharacterReferences) {
+    struct Case {
+        const char* raw;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"&#65;&#x42;&#X43;", "ABC"},
+        {"&#x;", "&#x;"},          // no digits: kept as written
+        {"&# 65;", "&# 65;"},
+        {"&#-65;", "&#-65;"},
+        {"&#0;", "\xEF\xBF\xBD"},  // NUL would cut C strings short
+        {"&#x110000;", "\xEF\xBF\xBD"},
+        {"&#xD800;", "\xEF\xBF\xBD"}, // a lone surrogate is no character
+        {"&unknown; &amp", "&unknown; &amp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raw);
+        auto dict = parsePropertyList(std::string("<dict><key>k</key><string>") + c.raw + "</string></dict>");
+        ASSERT_TRUE(dict);
+        EXPECT_EQ(dict->at("k").text, c.text);
+    }
+}
+
+TEST(PropertyList, DamagedCopiesNeverCrash) {
+    const std::string good = std::string(kHeader) +
+                             "<plist><dict><key>a &amp; b</key><real>1.5</real><key>t</key><string>x&#x4E2D;y</string>"
+                             "<key>n</key><array><dict><key>z</key><true/></dict></array><!-- c --></dict></plist>";
+    for (size_t cut = 0; cut <= good.size(); ++cut) parsePropertyList(good.substr(0, cut));
+    const char damage[] = {'<', '>', '/', '&', ';', '#', '!', '[', ']', '-', '?', 'x', '\0'};
+    std::mt19937 rng(7);
+    for (int i = 0; i < 2000; ++i) {
+        std::string bad = good;
+        for (int n = 0; n < 3; ++n) bad[rng() % bad.size()] = damage[rng() % sizeof(damage)];
+        parsePropertyList(bad);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
@@ -179,4 +180,68 @@ TEST_F(Actions, TagsFindAndStopActions) {
     frames(1);
     EXPECT_EQ(a->updates + b->updates, 0);
     EXPECT_EQ(c->updates, 1);
+}
+
+TEST_F(Actions, TimerStartedFromAnActionCountsFromTheNextFrame) {
+    Node* node = Node::create();
+    scene->addChild(node);
+    int frame = 0;
+    int timerFrame = 0, firstUpdateFrame = 0;
+    struct Updating : Node {
+        std::function<void()> onUpdate;
+        void update(float) override { onUpdate(); }
+    };
+    RefPtr<Updating> updating = makeRef<Updating>();
+    updating->onUpdate = [&] {
+        if (!firstUpdateFrame) firstUpdateFrame = frame;
+    };
+    scene->addChild(updating.get());
+    node->runAction(Probe::create(10.f, "p", nullptr, [&](Probe& p) {
+        if (p.updates != 1) return;
+        node->scheduleOnce([&](float) { timerFrame = frame; }, 1.f, "t");
+        updating->scheduleUpdate();
+    }));
+    for (frame = 1; frame <= 100; ++frame) Director::getInstance().step(FRAME);
+    EXPECT_EQ(timerFrame, 61); // scheduled during frame 1: one second later
+    EXPECT_EQ(firstUpdateFrame, 2);
+}
+
+TEST_F(Actions, OneActionCannotRunOnTwoNodesAtOnce) {
+    LogCapture log;
+    Node* a = Node::create();
+    Node* b = Node::create();
+    scene->addChild(a);
+    scene->addChild(b);
+    RefPtr<Probe> p = Probe::create(0.05f, "p", nullptr);
+    a->runAction(p.get());
+    a->runAction(p.get());
+    frames(1);
+    b->runAction(p.get());
+    EXPECT_EQ(a->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(b->getNumberOfRunningActions(), 0u);
+    EXPECT_TRUE(log.contains("already runs", LogLevel::Error));
+    frames(2);
+    EXPECT_EQ(p->updates, 3);
+    // Once finished it may run again, here on the other node.
+    b->runAction(p.get());
+    frames(1);
+    EXPECT_EQ(p->getTarget(), b);
+    EXPECT_EQ(p->updates, 4);
+}
+
+TEST_F(Actions, ActionRemovingItsNodeMidStepIsStoppedAtOnceAndNeverStepsAgain) {
+    Node* node = Node::create();
+    scene->addChild(node);
+    RefPtr<Probe> other = Probe::create(1.f, "other", nullptr);
+    RefPtr<Probe> remover = Probe::create(1.f, "remover", nullptr, [&](Probe& self) {
+        node->removeFromParent(true);
+        // stop came during this very update: the target is already cleared
+        EXPECT_EQ(self.getTarget(), nullptr);
+    });
+    node->runAction(remover.get());
+    node->runAction(other.get());
+    frames(3);
+    EXPECT_EQ(remover->updates, 1);
+    EXPECT_EQ(remover->stops, 1);
+    EXPECT_EQ(other->updates, 0);
 }

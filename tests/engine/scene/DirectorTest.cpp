@@ -146,6 +146,24 @@ TEST_F(DirectorLoop, FrameServicesRunAfterTimers) {
     EXPECT_EQ(log, (std::vector<std::string>{"timer", "service"}));
 }
 
+TEST_F(DirectorLoop, ResetKeepsServicesAndHooksButRestoresTheRest) {
+    int runs = 0, purges = 0;
+    services.push_back(d.addFrameService([&] { ++runs; }));
+    hooks.push_back(d.addPurgeHook([&] { ++purges; }));
+    Scene* scene = Scene::create();
+    d.runWithScene(scene);
+    d.setWinSize({100.f, 200.f});
+    d.stopAnimation();
+    d.reset();
+    EXPECT_EQ(d.getRunningScene(), nullptr);
+    EXPECT_EQ(d.getWinSize(), Size(1080.f, 1920.f));
+    EXPECT_TRUE(d.isAnimating());
+    d.step(FRAME);
+    d.purgeCachedData();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(purges, 1);
+}
+
 TEST_F(DirectorLoop, PurgeHooksAndFlags) {
     int purged = 0;
     hooks.push_back(d.addPurgeHook([&] { ++purged; }));

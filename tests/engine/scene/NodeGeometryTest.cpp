@@ -1,5 +1,6 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
+#include "engine/event/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 
@@ -111,6 +112,9 @@ TEST_F(Geometry, NestedTransformsRoundTrip) {
         EXPECT_NEAR(ar.x, local.x - 20.f, 1e-3f);
         EXPECT_NEAR(ar.y, local.y - 20.f, 1e-3f);
     }
+    RefPtr<Touch> touch = makeRef<Touch>(0, Vec2{300.f, 700.f});
+    EXPECT_EQ(leaf->convertTouchToNodeSpace(touch.get()), leaf->convertToNodeSpace({300.f, 700.f}));
+    EXPECT_EQ(leaf->convertTouchToNodeSpace(nullptr), Node::unreachablePoint());
     // The leaf's anchor point lands where its position says, seen from the root.
     Vec2 anchorInRoot = root->convertToNodeSpace(leaf->convertToWorldSpaceAR({0.f, 0.f}));
     Vec2 expected = mid->getNodeToParentTransform().apply(leaf->getPosition());

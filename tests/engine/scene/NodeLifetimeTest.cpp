@@ -106,31 +106,42 @@ TEST_F(Lifetime, NodeRemovedInsideItsOwnCallbackStaysAliveThroughIt) {
              w->scheduleUpdate();
          }},
     };
+    struct Removal {
+        const char* what;
+        std::function<void(Node*)> remove;
+    };
+    const Removal removals[] = {
+        {"removeFromParent", [](Node* self) { self->removeFromParent(true); }},
+        {"parent removes it", [](Node* self) { self->getParent()->removeChild(self, true); }},
+        {"parent removes all", [](Node* self) { self->getParent()->removeAllChildren(true); }},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        deaths = 0;
-        Watched* w = adopted();
-        int calls = 0;
-        std::string nameAfter;
-        c.arm(w, [&](Node* self) {
-            ++calls;
-            self->removeFromParent(true);
-            nameAfter = self->getName(); // still a whole object
-        });
-        // A second timer and action of the same node that must never fire after the removal.
-        int laterCalls = 0;
-        w->schedule([&](float) { ++laterCalls; }, "later");
-        w->runAction(Each::create([&](Node*) { ++laterCalls; }));
-        frames(1);
-        EXPECT_EQ(calls, 1);
-        EXPECT_EQ(nameAfter, "watched");
-        EXPECT_EQ(deaths, 1);
-        const int afterRemoval = laterCalls;
-        frames(3);
-        EXPECT_EQ(calls, 1);
-        EXPECT_EQ(laterCalls, afterRemoval);
-        EXPECT_EQ(Director::getInstance().getScheduler()->timerCount(), 0u);
-        EXPECT_EQ(Director::getInstance().getActionManager()->getNumberOfRunningActions(), 0u);
+        for (const Removal& r : removals) {
+            SCOPED_TRACE(std::string(c.what) + ", " + r.what);
+            deaths = 0;
+            Watched* w = adopted();
+            int calls = 0;
+            std::string nameAfter;
+            c.arm(w, [&](Node* self) {
+                ++calls;
+                r.remove(self);
+                nameAfter = self->getName(); // still a whole object
+            });
+            // A second timer and action of the same node that must never fire after the removal.
+            int laterCalls = 0;
+            w->schedule([&](float) { ++laterCalls; }, "later");
+            w->runAction(Each::create([&](Node*) { ++laterCalls; }));
+            frames(1);
+            EXPECT_EQ(calls, 1);
+            EXPECT_EQ(nameAfter, "watched");
+            EXPECT_EQ(deaths, 1);
+            const int afterRemoval = laterCalls;
+            frames(3);
+            EXPECT_EQ(calls, 1);
+            EXPECT_EQ(laterCalls, afterRemoval);
+            EXPECT_EQ(Director::getInstance().getScheduler()->timerCount(), 0u);
+            EXPECT_EQ(Director::getInstance().getActionManager()->getNumberOfRunningActions(), 0u);
+        }
     }
 }
 

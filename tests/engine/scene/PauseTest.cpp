@@ -142,3 +142,18 @@ TEST_F(Pausing, TimersAndActionsAddedWhilePausedWait) {
     frames(1);
     EXPECT_EQ(b.ticks, 2);
 }
+
+TEST_F(Pausing, ChildAddedToAPausedNodeWaitsWithIt) {
+    Node* parent = Node::create();
+    scene->addChild(parent);
+    parent->pause();
+    Busy child;
+    child.arm(Node::create());
+    parent->addChild(child.node);
+    frames(2);
+    EXPECT_TRUE(child.node->isPaused());
+    EXPECT_EQ(child.ticks, 0);
+    parent->resume();
+    frames(1);
+    EXPECT_EQ(child.ticks, 2);
+}

@@ -24,9 +24,9 @@ public:
     virtual void stop();
     virtual bool isDone() const { return true; }
     /// Advances by `dt` seconds.
-    virtual void step(float dt) {}
+    virtual void step(float /*dt*/) {}
     /// Applies progress t in [0, 1].
-    virtual void update(float t) {}
+    virtual void update(float /*t*/) {}
     /// A new autoreleased copy, not started.
     virtual Action* clone() const = 0;
 

@@ -152,7 +152,8 @@ public:
     virtual void cleanup();
 
     // --- Actions -------------------------------------------------------------------------
-    /// Starts `action` on this node with the next frame; returns it.
+    /// Starts `action` on this node with the next frame (later if the node is not running or
+    /// paused); returns it. Null is logged and ignored.
     Action* runAction(Action* action);
     /// Stops this node's own actions (not the children's).
     void stopAllActions();
@@ -167,8 +168,8 @@ public:
     void schedule(TimerCallback callback, const std::string& key);
     /// Every `interval` seconds (0: every frame), for ever.
     void schedule(TimerCallback callback, float interval, const std::string& key);
-    /// Fires first after `delay`, then every `interval`, `repeat` more times
-    /// (Scheduler::REPEAT_FOREVER for ever).
+    /// Fires first after `delay` (after one interval when the delay is 0), then every
+    /// `interval`, `repeat` more times (Scheduler::REPEAT_FOREVER for ever).
     void schedule(TimerCallback callback, float interval, unsigned int repeat, float delay, const std::string& key);
     void scheduleOnce(TimerCallback callback, float delay, const std::string& key);
     void unschedule(const std::string& key);
@@ -178,11 +179,12 @@ public:
     void scheduleUpdate();
     void scheduleUpdateWithPriority(int priority);
     void unscheduleUpdate();
-    virtual void update(float dt) {}
+    virtual void update(float /*dt*/) {}
 
     // --- Pausing -------------------------------------------------------------------------
     /// Pauses actions, timers and listeners of this node and all its descendants. Idempotent:
     /// a single resume undoes any number of pauses. The mark survives leaving and re-entering.
+    /// A child added to a paused node is paused with it.
     void pause();
     void resume();
     bool isPaused() const { return paused_; }
@@ -190,7 +192,7 @@ public:
     // --- Drawing -------------------------------------------------------------------------
     /// Skips invisible nodes; visits children with z < 0, draws itself, then the other children.
     virtual void visit(Renderer& renderer, const AffineTransform& parentWorld);
-    virtual void draw(Renderer& renderer, const AffineTransform& world) {}
+    virtual void draw(Renderer& /*renderer*/, const AffineTransform& /*world*/) {}
 
     ~Node() override;
 

@@ -19,8 +19,8 @@ namespace engine {
 /// (or delay, for the first firing) less 1e-6 s. On firing the interval is subtracted and the
 /// leftover kept, a leftover under 1e-6 s counting as zero, so at 60 frames a second a 0.05 s
 /// timer fires on every 3rd frame for ever. A long frame may fire a timer several times (at
-/// most 1000; the rest of such a backlog is dropped). A timer scheduled during an update first
-/// counts time in the next update.
+/// most 1000; the rest of such a backlog is dropped). A timer or update scheduled during a frame
+/// (from `beginFrame` to the end of `update`) first counts time in the next frame.
 ///
 /// Targets are not retained while scheduled (a node unschedules itself when destroyed) but are
 /// retained around every callback, so a callback may remove its own node. A timer unscheduled
@@ -56,11 +56,15 @@ public:
     void scheduleUpdate(Callback callback, Ref* target, int priority, bool paused);
     void unscheduleUpdate(Ref* target);
 
+    /// Only targets with timers or an update keep a paused state; schedule sets it for new ones.
     void pauseTarget(Ref* target);
     void resumeTarget(Ref* target);
     bool isTargetPaused(const Ref* target) const;
 
-    /// Runs the per-frame updates, then the due timers in the order they were scheduled.
+    /// Marks the start of a frame: what is scheduled from now on waits for the next update.
+    void beginFrame() { inFrame_ = true; }
+    /// Runs the per-frame updates, then the due timers in the order they were scheduled; ends
+    /// the frame.
     void update(float dt);
 
     size_t timerCount() const;
@@ -77,6 +81,7 @@ private:
         unsigned int remaining = 0;
         double elapsed = 0.0;
         bool removed = false;
+        bool armed = true; // false until the frame it was scheduled in is over
     };
     struct UpdateEntry {
         Callback callback;
@@ -107,6 +112,8 @@ private:
     // Sorted by priority, then order scheduled.
     std::vector<std::shared_ptr<UpdateEntry>> updates_;
     std::vector<std::shared_ptr<UpdateEntry>> pendingUpdates_;
+    std::vector<std::shared_ptr<Timer>> unarmed_;
+    bool inFrame_ = false;
     bool updating_ = false;
     bool needsCompact_ = false;
 };
