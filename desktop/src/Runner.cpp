@@ -417,7 +417,7 @@ void Runner::keyBack() {
 }
 
 void Runner::hostEvent(HostEvent event, const std::string& arg) {
-    std::printf("host event: %s\n", hostEventName(event));
+    FC_LOGI(kTag, "host event %s", hostEventName(event));
     if (event == HostEvent::Apps) {
         // What the installed-apps entry does with the host's text.
         engine::HostBridge::getInstance().post(
