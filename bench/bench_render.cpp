@@ -106,21 +106,25 @@ Frame& frame() {
     return f;
 }
 
+/// Argument: compositing threads (the caller's included).
 void oursFrame(benchmark::State& state, Filter filter) {
     Frame& f = frame();
     f.setFilter(filter);
+    const int before = Canvas::threadCount();
+    Canvas::setThreadCount(static_cast<int>(state.range(0)));
     Renderer renderer(kWidth, kHeight);
     for (auto _ : state) {
         renderer.renderScene(f.root.get());
         benchmark::DoNotOptimize(renderer.picture().data());
         benchmark::ClobberMemory();
     }
+    Canvas::setThreadCount(before);
 }
 
 void BM_Ours_Nearest(benchmark::State& state) { oursFrame(state, Filter::Nearest); }
 void BM_Ours_Bilinear(benchmark::State& state) { oursFrame(state, Filter::Bilinear); }
-BENCHMARK(BM_Ours_Nearest)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ours_Bilinear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_Nearest)->ArgName("threads")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_Bilinear)->ArgName("threads")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 /// One sprite scaled by 10000 costs about what a full-window sprite costs.
 void spriteScaled(benchmark::State& state, float scale) {

@@ -2,10 +2,14 @@
 
 #include "engine/base/Log.h"
 
+#include "RowWorkers.h"
+
 #include <pixman.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 
 namespace engine {
 namespace canvas_detail {
@@ -36,11 +40,36 @@ struct Matrix {
     bool axisAligned() const { return (b == 0 && c == 0) || (a == 0 && d == 0); }
 };
 
+/// One recorded call.
+struct Op {
+    enum class Kind { Draw, Fill, Clear };
+    Kind kind = Kind::Draw;
+    Source source;
+    Matrix m;
+    DrawOptions options;
+    PixelRect clip;
+    Color4B colour;
+};
+
+/// Reusable buffers of one band of rows.
+struct BandScratch {
+    std::vector<uint32_t> tint;
+    std::vector<uint32_t> enlarged;
+};
+
+struct Batch {
+    int depth = 0;
+    std::vector<Op> ops;
+    std::vector<BandScratch> bands;
+};
+
 } // namespace canvas_detail
 
 namespace {
 
+using canvas_detail::BandScratch;
 using canvas_detail::Matrix;
+using canvas_detail::Op;
 using canvas_detail::Source;
 
 // pixman transforms are 16.16 fixed point; keep every entry well inside that range.
@@ -48,12 +77,16 @@ constexpr double kMaxFixed = 30000.0;
 // From this magnification along a source axis on, draws go through an enlarged copy.
 constexpr int kMagnifyShift = 4;
 constexpr int kMaxShift = 15;
-// Upper bound for the enlarged copy; beyond it the draw goes the direct way.
-constexpr size_t kMaxEnlargedPixels = size_t(8) << 20;
+// Upper bound for one enlarged copy; beyond it the draw goes the direct way.
+constexpr size_t kMaxEnlargedPixels = size_t(1) << 20;
+// Bands are fixed, whatever the thread count, so the pixels never depend on it.
+constexpr int kBandRows = 64;
+// Magnified draws enlarge the source tile by tile, which keeps each copy small.
+constexpr int kTile = 64;
 
 uint32_t packPremultiplied(const Color4B& c) {
     auto pm = [&](uint8_t v) { return static_cast<uint32_t>((v * c.a + 127) / 255); };
-    return pm(c.r) | pm(c.g) << 8 | pm(c.b) << 16 | uint32_t(c.a) << 24;
+    return pm(c.b) | pm(c.g) << 8 | pm(c.r) << 16 | uint32_t(c.a) << 24;
 }
 
 pixman_color_t pixmanColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
@@ -144,16 +177,273 @@ int magnifyShift(double dx, double dy) {
     return std::min(kMaxShift, static_cast<int>(std::floor(std::log2(len))));
 }
 
+constexpr int kStripRows = 32;
+// Draws smaller than this many pixels stay on the caller's thread.
+constexpr long kParallelPixels = 32768;
+
+using Quad = std::array<std::array<double, 2>, 4>;
+
+Quad quadCorners(const Matrix& m, double w, double h, double margin) {
+    Quad q;
+    const double xs[4] = {-margin, w + margin, w + margin, -margin};
+    const double ys[4] = {-margin, -margin, h + margin, h + margin};
+    for (int i = 0; i < 4; ++i) q[size_t(i)] = {m.a * xs[i] + m.c * ys[i] + m.tx, m.b * xs[i] + m.d * ys[i] + m.ty};
+    return q;
+}
+
+/// Smallest and largest x of the convex quad between rows y0 and y1; false when it misses them.
+bool slabExtent(const Quad& q, double y0, double y1, double& minX, double& maxX) {
+    minX = INFINITY;
+    maxX = -INFINITY;
+    for (size_t i = 0; i < 4; ++i) {
+        double ax = q[i][0], ay = q[i][1], bx = q[(i + 1) % 4][0], by = q[(i + 1) % 4][1];
+        double ta = 0.0, tb = 1.0, dy = by - ay;
+        if (dy == 0.0) {
+            if (ay < y0 || ay > y1) continue;
+        } else {
+            double t0 = (y0 - ay) / dy, t1 = (y1 - ay) / dy;
+            if (t0 > t1) std::swap(t0, t1);
+            ta = std::max(ta, t0);
+            tb = std::min(tb, t1);
+            if (ta > tb) continue;
+        }
+        double xa = ax + (bx - ax) * ta, xb = ax + (bx - ax) * tb;
+        minX = std::min({minX, xa, xb});
+        maxX = std::max({maxX, xa, xb});
+    }
+    return minX <= maxX;
+}
+
+/// Row strips of `box`, each cut down to the columns a rotated quad touches (a pixel of slack
+/// on each side); the whole width when `quad` is null.
+std::vector<PixelRect> stripsOf(const PixelRect& box, const Quad* quad) {
+    std::vector<PixelRect> out;
+    for (int y = box.y; y < box.bottom(); y += kStripRows) {
+        int h = std::min(kStripRows, box.bottom() - y);
+        if (!quad) {
+            out.push_back({box.x, y, box.width, h});
+            continue;
+        }
+        double minX, maxX;
+        if (!slabExtent(*quad, y, y + h, minX, maxX)) continue;
+        int x0 = clampTo(std::floor(minX) - 1.0, box.x, box.right());
+        int x1 = clampTo(std::ceil(maxX) + 1.0, box.x, box.right());
+        if (x1 > x0) out.push_back({x0, y, x1 - x0, h});
+    }
+    return out;
+}
+
+
+/// What one thread needs to composite one band of rows.
+struct Band {
+    pixman_image_t* dest = nullptr; // this band's own handle on the target
+    uint32_t* pixels = nullptr;
+    int width = 0;
+    PixelRect rows;
+    BandScratch* scratch = nullptr;
+};
+
+void drawDirect(Band& band, const Source& source, const Matrix& m, const DrawOptions& options, const PixelRect& clip) {
+    // Bilinear sampling of an axis-aligned quad clamps at the picture's edges, so the quad keeps
+    // its exact outline; a rotated one fades out over half a source pixel past its edges.
+    bool bilinear = options.filter == Filter::Bilinear;
+    bool clampEdges = bilinear && m.axisAligned();
+    auto box = clampEdges ? centreBox(m, source.width, source.height, clip)
+                          : destinationBox(m, source.width, source.height, bilinear ? 1.0 : 0.0, clip);
+    if (!box) return;
+    pixman_transform_t transform;
+    if (!boxTransform(m, *box, transform)) return;
+
+    // A view of just the source rectangle: outside it the source reads as transparent.
+    ImageRef src(pixman_image_create_bits(source.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, source.width,
+                                          source.height, source.first, source.strideBytes));
+    if (!src.p) return;
+    pixman_image_set_transform(src.p, &transform);
+    pixman_image_set_filter(src.p, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_set_repeat(src.p, clampEdges ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
+
+    ImageRef opacity(nullptr);
+    if (options.opacity != 255) {
+        pixman_color_t c = pixmanColour(0, 0, 0, options.opacity);
+        opacity.p = pixman_image_create_solid_fill(&c);
+    }
+    pixman_op_t op = pixmanOp(options.blend);
+    Quad quad = quadCorners(m, source.width, source.height, bilinear ? 1.0 : 0.0);
+    std::vector<PixelRect> strips = stripsOf(*box, m.axisAligned() ? nullptr : &quad);
+    const PixelRect b = *box;
+
+    if (options.tint == Color3B::white()) {
+        for (const PixelRect& s : strips) {
+            pixman_image_composite32(op, src.p, opacity.p, band.dest, s.x - b.x, s.y - b.y, 0, 0, s.x, s.y, s.width,
+                                     s.height);
+        }
+        return;
+    }
+    // A tint must not change coverage: a component-alpha mask in the final blend would also
+    // scale the target's keep factor per channel. So resample with the tint first (SRC through
+    // a component mask multiplies colour only), then blend that with plain opacity.
+    std::vector<uint32_t>& buffer = band.scratch->tint;
+    buffer.resize(static_cast<size_t>(b.width) * static_cast<size_t>(b.height));
+    ImageRef tinted(pixman_image_create_bits(PIXMAN_a8r8g8b8, b.width, b.height, buffer.data(), b.width * 4));
+    pixman_color_t tc = pixmanColour(options.tint.r, options.tint.g, options.tint.b, 255);
+    ImageRef tintMask(pixman_image_create_solid_fill(&tc));
+    if (!tinted.p || !tintMask.p) return;
+    pixman_image_set_component_alpha(tintMask.p, 1);
+    for (const PixelRect& s : strips) {
+        int lx = s.x - b.x, ly = s.y - b.y;
+        pixman_image_composite32(PIXMAN_OP_SRC, src.p, tintMask.p, tinted.p, lx, ly, 0, 0, lx, ly, s.width, s.height);
+        pixman_image_composite32(op, tinted.p, opacity.p, band.dest, lx, ly, 0, 0, s.x, s.y, s.width, s.height);
+    }
+}
+
+/// Draws one tile of a strongly magnified draw through an enlarged copy of the source pixels
+/// under it; false when the copy would be too big (the caller then draws directly).
+bool drawMagnifiedTile(Band& band, const Source& source, const Matrix& m, const Matrix& inv,
+                       const DrawOptions& options, const PixelRect& tile, int shiftU, int shiftV) {
+    bool bilinear = options.filter == Filter::Bilinear;
+    bool fadeEdges = bilinear && !m.axisAligned();
+    double w = source.width, h = source.height;
+
+    // Source area under the tile, a little more for sampling, inside the drawn quad.
+    double uMin = INFINITY, uMax = -INFINITY, vMin = INFINITY, vMax = -INFINITY;
+    for (double x : {double(tile.x), double(tile.right())}) {
+        for (double y : {double(tile.y), double(tile.bottom())}) {
+            double u = inv.a * x + inv.c * y + inv.tx, v = inv.b * x + inv.d * y + inv.ty;
+            uMin = std::min(uMin, u); uMax = std::max(uMax, u);
+            vMin = std::min(vMin, v); vMax = std::max(vMax, v);
+        }
+    }
+    const double edge = fadeEdges ? 1.0 : 0.0; // room for the faded outline
+    const double su = std::ldexp(1.0, shiftU), sv = std::ldexp(1.0, shiftV);
+    // The copy's grid: steps of 1/su source pixels on a lattice shared by all tiles, two steps
+    // of slack on each side.
+    double qu0 = std::max(-edge, std::floor(uMin * su - 2.0) / su), qu1 = std::min(w + edge, std::ceil(uMax * su + 2.0) / su);
+    double qv0 = std::max(-edge, std::floor(vMin * sv - 2.0) / sv), qv1 = std::min(h + edge, std::ceil(vMax * sv + 2.0) / sv);
+    if (qu1 <= qu0 || qv1 <= qv0) return true;
+    double qwd = (qu1 - qu0) * su, qhd = (qv1 - qv0) * sv;
+    if (qwd * qhd > double(kMaxEnlargedPixels)) return false;
+    int qw = static_cast<int>(qwd), qh = static_cast<int>(qhd);
+
+    // Source pixels the copy reads, with one neighbour each side for bilinear sampling.
+    const int spare = bilinear ? 1 : 0;
+    int cu0 = clampTo(std::floor(qu0) - spare, 0, source.width), cu1 = clampTo(std::ceil(qu1) + spare, 0, source.width);
+    int cv0 = clampTo(std::floor(qv0) - spare, 0, source.height), cv1 = clampTo(std::ceil(qv1) + spare, 0, source.height);
+    if (cu1 <= cu0 || cv1 <= cv0) return true;
+    uint32_t* cropFirst = source.first + static_cast<size_t>(cv0) * size_t(source.strideBytes / 4) + size_t(cu0);
+    ImageRef crop(pixman_image_create_bits(source.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, cu1 - cu0, cv1 - cv0,
+                                           cropFirst, source.strideBytes));
+    if (!crop.p) return false;
+    // Copy pixel (i, j) reads source (qu0 + (i + 0.5) / su, qv0 + (j + 0.5) / sv): exact in 16.16.
+    pixman_transform_t enlarge = {{{toFixed(1.0 / su), 0, toFixed(qu0 - cu0)},
+                                   {0, toFixed(1.0 / sv), toFixed(qv0 - cv0)},
+                                   {0, 0, pixman_fixed_1}}};
+    pixman_image_set_transform(crop.p, &enlarge);
+    pixman_image_set_filter(crop.p, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_set_repeat(crop.p, fadeEdges ? PIXMAN_REPEAT_NONE : PIXMAN_REPEAT_PAD);
+
+    std::vector<uint32_t>& buffer = band.scratch->enlarged;
+    buffer.resize(static_cast<size_t>(qw) * static_cast<size_t>(qh));
+    ImageRef copy(pixman_image_create_bits(PIXMAN_a8r8g8b8, qw, qh, buffer.data(), qw * 4));
+    if (!copy.p) return false;
+    ImageRef tintMask(nullptr);
+    if (options.tint != Color3B::white()) {
+        pixman_color_t tc = pixmanColour(options.tint.r, options.tint.g, options.tint.b, 255);
+        tintMask.p = pixman_image_create_solid_fill(&tc);
+        if (tintMask.p) pixman_image_set_component_alpha(tintMask.p, 1);
+    }
+    pixman_image_composite32(PIXMAN_OP_SRC, crop.p, tintMask.p, copy.p, 0, 0, 0, 0, 0, 0, qw, qh);
+
+    Source enlarged;
+    enlarged.first = buffer.data();
+    enlarged.width = qw;
+    enlarged.height = qh;
+    enlarged.strideBytes = qw * 4;
+    enlarged.opaque = source.opaque && !fadeEdges;
+    DrawOptions rest = options;
+    rest.tint = Color3B::white();
+    drawDirect(band, enlarged, Matrix{1.0 / su, 0, 0, 1.0 / sv, qu0, qv0}.then(m), rest, tile);
+    return true;
+}
+
+void drawPicture(Band& band, const Source& source, const Matrix& m, const DrawOptions& options, const PixelRect& clip) {
+    int shiftU = magnifyShift(m.a, m.b), shiftV = magnifyShift(m.c, m.d);
+    if (std::max(shiftU, shiftV) < kMagnifyShift) {
+        drawDirect(band, source, m, options, clip);
+        return;
+    }
+    bool fadeEdges = options.filter == Filter::Bilinear && !m.axisAligned();
+    auto box = destinationBox(m, source.width, source.height, fadeEdges ? 1.0 : 0.0, clip);
+    Matrix inv;
+    if (!box || !invert(m, inv)) return;
+    for (int y = box->y; y < box->bottom(); y += kTile) {
+        for (int x = box->x; x < box->right(); x += kTile) {
+            PixelRect tile{x, y, std::min(kTile, box->right() - x), std::min(kTile, box->bottom() - y)};
+            if (!drawMagnifiedTile(band, source, m, inv, options, tile, shiftU, shiftV))
+                drawDirect(band, source, m, options, tile);
+        }
+    }
+}
+
+void fillQuad(Band& band, const Matrix& m, const Color4B& colour, BlendMode blend, const PixelRect& clip) {
+    auto box = destinationBox(m, 1.0, 1.0, 0.0, clip);
+    if (!box) return;
+    pixman_transform_t transform;
+    if (!boxTransform(m, *box, transform)) return;
+    uint32_t pixel = packPremultiplied(colour);
+    ImageRef src(pixman_image_create_bits(colour.a == 255 ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, 1, 1, &pixel, 4));
+    if (!src.p) return;
+    pixman_image_set_transform(src.p, &transform);
+    pixman_image_set_filter(src.p, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_set_repeat(src.p, PIXMAN_REPEAT_NONE);
+    Quad quad = quadCorners(m, 1.0, 1.0, 0.0);
+    const PixelRect b = *box;
+    pixman_op_t op = pixmanOp(blend);
+    for (const PixelRect& s : stripsOf(b, m.axisAligned() ? nullptr : &quad)) {
+        pixman_image_composite32(op, src.p, nullptr, band.dest, s.x - b.x, s.y - b.y, 0, 0, s.x, s.y, s.width,
+                                 s.height);
+    }
+}
+
+void clearRows(Band& band, const Color4B& colour) {
+    uint32_t pixel = packPremultiplied(colour);
+    for (int y = band.rows.y; y < band.rows.bottom(); ++y)
+        std::fill_n(band.pixels + static_cast<size_t>(y) * size_t(band.width), band.width, pixel);
+}
+
 } // namespace
 
-Canvas::Canvas(int width, int height) : owned_(width, height), target_(&owned_) {}
+void Canvas::setThreadCount(int count) { RowWorkers::instance().setThreadCount(count); }
 
-Canvas::Canvas(Picture& target) : target_(&target) {}
+int Canvas::threadCount() { return RowWorkers::instance().threadCount(); }
+
+Canvas::Canvas(int width, int height)
+    : owned_(width, height), target_(&owned_), batch_(std::make_unique<canvas_detail::Batch>()) {}
+
+Canvas::Canvas(Picture& target) : target_(&target), batch_(std::make_unique<canvas_detail::Batch>()) {}
+
+Canvas::~Canvas() = default;
+
+void Canvas::beginBatch() { ++batch_->depth; }
+
+void Canvas::endBatch() {
+    if (batch_->depth == 0) {
+        FC_LOGW("render", "batch ended without a matching begin");
+        return;
+    }
+    if (--batch_->depth == 0) flush();
+}
+
+void Canvas::record(canvas_detail::Batch& batch) {
+    if (batch.depth == 0) flush();
+}
 
 void Canvas::clear(const Color4B& colour) {
     if (target_->empty()) return;
-    std::fill_n(target_->mutableData(), static_cast<size_t>(width()) * static_cast<size_t>(height()),
-                packPremultiplied(colour));
+    Op op;
+    op.kind = Op::Kind::Clear;
+    op.colour = colour;
+    batch_->ops.push_back(op);
+    record(*batch_);
 }
 
 void Canvas::pushClip(const PixelRect& rect) { clips_.push_back(currentClip().intersection(rect)); }
@@ -168,160 +458,79 @@ void Canvas::popClip() {
 
 PixelRect Canvas::currentClip() const { return clips_.empty() ? target_->bounds() : clips_.back(); }
 
-uint32_t* Canvas::scratch() {
-    // The target may have been replaced by one of another size since the last draw.
-    size_t pixels = static_cast<size_t>(width()) * static_cast<size_t>(height());
-    if (scratch_.size() != pixels) scratch_.assign(pixels, 0u);
-    return scratch_.data();
-}
-
 void Canvas::draw(const Picture& picture, const AffineTransform& toTarget, const DrawOptions& options) {
     if (target_->empty() || picture.empty() || options.opacity == 0) return;
     Matrix m = Matrix::from(toTarget);
     if (!m.finite()) return;
     PixelRect part = options.sourceRect ? options.sourceRect->intersection(picture.bounds()) : picture.bounds();
-    if (part.empty()) return;
-    Source source;
-    source.first = const_cast<uint32_t*>(picture.data()) + static_cast<size_t>(part.y) * size_t(picture.width()) +
-                   static_cast<size_t>(part.x);
-    source.width = part.width;
-    source.height = part.height;
-    source.strideBytes = static_cast<int>(picture.stride());
-    source.opaque = picture.opaque();
-    int shiftU = magnifyShift(m.a, m.b), shiftV = magnifyShift(m.c, m.d);
-    if (std::max(shiftU, shiftV) >= kMagnifyShift && drawMagnified(source, m, options, shiftU, shiftV)) return;
-    drawSource(source, m, options);
-}
-
-void Canvas::drawSource(const Source& source, const Matrix& m, const DrawOptions& options) {
-    // Bilinear sampling of an axis-aligned quad clamps at the picture's edges, so the quad keeps
-    // its exact outline; a rotated one fades out over half a source pixel past its edges.
-    bool bilinear = options.filter == Filter::Bilinear;
-    bool clampEdges = bilinear && m.axisAligned();
-    auto box = clampEdges ? centreBox(m, source.width, source.height, currentClip())
-                          : destinationBox(m, source.width, source.height, bilinear ? 1.0 : 0.0, currentClip());
-    if (!box) return;
-    pixman_transform_t transform;
-    if (!boxTransform(m, *box, transform)) return;
-
-    // A view of just the source rectangle: outside it the source reads as transparent.
-    ImageRef src(pixman_image_create_bits(source.opaque ? PIXMAN_x8b8g8r8 : PIXMAN_a8b8g8r8, source.width,
-                                          source.height, source.first, source.strideBytes));
-    if (!src.p) return;
-    pixman_image_set_transform(src.p, &transform);
-    pixman_image_set_filter(src.p, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
-    pixman_image_set_repeat(src.p, clampEdges ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
-
-    ImageRef opacity(nullptr);
-    if (options.opacity != 255) {
-        pixman_color_t c = pixmanColour(0, 0, 0, options.opacity);
-        opacity.p = pixman_image_create_solid_fill(&c);
-    }
-    pixman_op_t op = pixmanOp(options.blend);
-    pixman_image_t* dest = target_->handle();
-
-    if (options.tint == Color3B::white()) {
-        pixman_image_composite32(op, src.p, opacity.p, dest, 0, 0, 0, 0, box->x, box->y, box->width, box->height);
-        return;
-    }
-    // A tint must not change coverage: a component-alpha mask in the final blend would also
-    // scale the target's keep factor per channel. So resample with the tint first (SRC through
-    // a component mask multiplies colour only), then blend that with plain opacity.
-    ImageRef tinted(pixman_image_create_bits(PIXMAN_a8b8g8r8, box->width, box->height, scratch(),
-                                             static_cast<int>(target_->stride())));
-    pixman_color_t tc = pixmanColour(options.tint.r, options.tint.g, options.tint.b, 255);
-    ImageRef tintMask(pixman_image_create_solid_fill(&tc));
-    if (!tinted.p || !tintMask.p) return;
-    pixman_image_set_component_alpha(tintMask.p, 1);
-    pixman_image_composite32(PIXMAN_OP_SRC, src.p, tintMask.p, tinted.p, 0, 0, 0, 0, 0, 0, box->width, box->height);
-    pixman_image_composite32(op, tinted.p, opacity.p, dest, 0, 0, 0, 0, box->x, box->y, box->width, box->height);
-}
-
-bool Canvas::drawMagnified(const Source& source, const Matrix& m, const DrawOptions& options, int shiftU,
-                           int shiftV) {
-    bool bilinear = options.filter == Filter::Bilinear;
-    bool fadeEdges = bilinear && !m.axisAligned();
-    double w = source.width, h = source.height;
-    auto box = destinationBox(m, w, h, fadeEdges ? 1.0 : 0.0, currentClip());
-    if (!box) return true;
-    Matrix inv;
-    if (!invert(m, inv)) return true;
-
-    // Source area under the visible box, a little more for sampling, inside the drawn quad.
-    double uMin = INFINITY, uMax = -INFINITY, vMin = INFINITY, vMax = -INFINITY;
-    for (double x : {double(box->x), double(box->right())}) {
-        for (double y : {double(box->y), double(box->bottom())}) {
-            double u = inv.a * x + inv.c * y + inv.tx, v = inv.b * x + inv.d * y + inv.ty;
-            uMin = std::min(uMin, u); uMax = std::max(uMax, u);
-            vMin = std::min(vMin, v); vMax = std::max(vMax, v);
-        }
-    }
-    const double edge = fadeEdges ? 1.0 : 0.0; // room for the faded outline
-    const double su = std::ldexp(1.0, shiftU), sv = std::ldexp(1.0, shiftV);
-    // The enlarged copy's grid: steps of 1/su source pixels, two steps of slack on each side.
-    double qu0 = std::max(-edge, std::floor(uMin * su - 2.0) / su), qu1 = std::min(w + edge, std::ceil(uMax * su + 2.0) / su);
-    double qv0 = std::max(-edge, std::floor(vMin * sv - 2.0) / sv), qv1 = std::min(h + edge, std::ceil(vMax * sv + 2.0) / sv);
-    if (qu1 <= qu0 || qv1 <= qv0) return true;
-    double qwd = (qu1 - qu0) * su, qhd = (qv1 - qv0) * sv;
-    if (qwd * qhd > double(kMaxEnlargedPixels)) return false;
-    int qw = static_cast<int>(qwd), qh = static_cast<int>(qhd);
-
-    // Source pixels the copy reads, with one neighbour each side for bilinear sampling.
-    const int spare = bilinear ? 1 : 0;
-    int cu0 = clampTo(std::floor(qu0) - spare, 0, source.width), cu1 = clampTo(std::ceil(qu1) + spare, 0, source.width);
-    int cv0 = clampTo(std::floor(qv0) - spare, 0, source.height), cv1 = clampTo(std::ceil(qv1) + spare, 0, source.height);
-    if (cu1 <= cu0 || cv1 <= cv0) return true;
-    uint32_t* cropFirst = source.first + static_cast<size_t>(cv0) * size_t(source.strideBytes / 4) + size_t(cu0);
-    ImageRef crop(pixman_image_create_bits(source.opaque ? PIXMAN_x8b8g8r8 : PIXMAN_a8b8g8r8, cu1 - cu0, cv1 - cv0,
-                                           cropFirst, source.strideBytes));
-    if (!crop.p) return false;
-    // Copy pixel (i, j) reads source (qu0 + (i + 0.5) / su, qv0 + (j + 0.5) / sv): exact in 16.16.
-    pixman_transform_t enlarge = {{{toFixed(1.0 / su), 0, toFixed(qu0 - cu0)},
-                                   {0, toFixed(1.0 / sv), toFixed(qv0 - cv0)},
-                                   {0, 0, pixman_fixed_1}}};
-    pixman_image_set_transform(crop.p, &enlarge);
-    pixman_image_set_filter(crop.p, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
-    pixman_image_set_repeat(crop.p, fadeEdges ? PIXMAN_REPEAT_NONE : PIXMAN_REPEAT_PAD);
-
-    enlarged_.resize(static_cast<size_t>(qw) * static_cast<size_t>(qh));
-    ImageRef copy(pixman_image_create_bits(PIXMAN_a8b8g8r8, qw, qh, enlarged_.data(), qw * 4));
-    if (!copy.p) return false;
-    ImageRef tintMask(nullptr);
-    if (options.tint != Color3B::white()) {
-        pixman_color_t tc = pixmanColour(options.tint.r, options.tint.g, options.tint.b, 255);
-        tintMask.p = pixman_image_create_solid_fill(&tc);
-        if (tintMask.p) pixman_image_set_component_alpha(tintMask.p, 1);
-    }
-    pixman_image_composite32(PIXMAN_OP_SRC, crop.p, tintMask.p, copy.p, 0, 0, 0, 0, 0, 0, qw, qh);
-
-    Source enlarged;
-    enlarged.first = enlarged_.data();
-    enlarged.width = qw;
-    enlarged.height = qh;
-    enlarged.strideBytes = qw * 4;
-    enlarged.opaque = source.opaque && !fadeEdges;
-    DrawOptions rest = options;
-    rest.tint = Color3B::white();
-    drawSource(enlarged, Matrix{1.0 / su, 0, 0, 1.0 / sv, qu0, qv0}.then(m), rest);
-    return true;
+    PixelRect clip = currentClip();
+    if (part.empty() || clip.empty()) return;
+    Op op;
+    op.source.first = const_cast<uint32_t*>(picture.data()) + static_cast<size_t>(part.y) * size_t(picture.width()) +
+                      static_cast<size_t>(part.x);
+    op.source.width = part.width;
+    op.source.height = part.height;
+    op.source.strideBytes = static_cast<int>(picture.stride());
+    op.source.opaque = picture.opaque();
+    op.m = m;
+    op.options = options;
+    op.options.sourceRect.reset();
+    op.clip = clip;
+    batch_->ops.push_back(op);
+    record(*batch_);
 }
 
 void Canvas::fill(const Size& size, const AffineTransform& toTarget, const Color4B& colour, BlendMode blend) {
     if (target_->empty() || colour.a == 0) return;
     Matrix m = Matrix{size.width, 0, 0, size.height, 0, 0}.then(Matrix::from(toTarget));
-    if (!m.finite()) return;
-    auto box = destinationBox(m, 1.0, 1.0, 0.0, currentClip());
-    if (!box) return;
-    pixman_transform_t transform;
-    if (!boxTransform(m, *box, transform)) return;
-    uint32_t pixel = packPremultiplied(colour);
-    ImageRef src(pixman_image_create_bits(colour.a == 255 ? PIXMAN_x8b8g8r8 : PIXMAN_a8b8g8r8, 1, 1, &pixel, 4));
-    if (!src.p) return;
-    pixman_image_set_transform(src.p, &transform);
-    pixman_image_set_filter(src.p, PIXMAN_FILTER_NEAREST, nullptr, 0);
-    pixman_image_set_repeat(src.p, PIXMAN_REPEAT_NONE);
-    pixman_image_composite32(pixmanOp(blend), src.p, nullptr, target_->handle(), 0, 0, 0, 0, box->x, box->y,
-                             box->width, box->height);
+    PixelRect clip = currentClip();
+    if (!m.finite() || clip.empty()) return;
+    Op op;
+    op.kind = Op::Kind::Fill;
+    op.m = m;
+    op.colour = colour;
+    op.options.blend = blend;
+    op.clip = clip;
+    batch_->ops.push_back(op);
+    record(*batch_);
+}
+
+void Canvas::flush() {
+    canvas_detail::Batch& batch = *batch_;
+    if (batch.ops.empty()) return;
+    if (target_->empty()) {
+        batch.ops.clear();
+        return;
+    }
+    const int w = width(), h = height();
+    const int bands = (h + kBandRows - 1) / kBandRows;
+    if (batch.bands.size() < size_t(bands)) batch.bands.resize(size_t(bands));
+    uint32_t* pixels = target_->mutableData();
+    const int stride = static_cast<int>(target_->stride());
+    RowWorkers::instance().run(bands, [&](int i) {
+        // Each band has its own pixman handle: images carry cached state that is not shared safely.
+        ImageRef dest(pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, pixels, stride));
+        if (!dest.p) return;
+        Band band;
+        band.dest = dest.p;
+        band.pixels = pixels;
+        band.width = w;
+        band.rows = {0, i * kBandRows, w, std::min(kBandRows, h - i * kBandRows)};
+        band.scratch = &batch.bands[size_t(i)];
+        for (const Op& op : batch.ops) {
+            if (op.kind == Op::Kind::Clear) {
+                clearRows(band, op.colour);
+                continue;
+            }
+            PixelRect clip = op.clip.intersection(band.rows);
+            if (clip.empty()) continue;
+            if (op.kind == Op::Kind::Fill)
+                fillQuad(band, op.m, op.colour, op.options.blend, clip);
+            else
+                drawPicture(band, op.source, op.m, op.options, clip);
+        }
+    });
+    batch.ops.clear();
 }
 
 } // namespace engine

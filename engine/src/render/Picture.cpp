@@ -4,21 +4,19 @@
 
 #include <pixman.h>
 
-#include <bit>
 #include <cstring>
 #include <utility>
 
 namespace engine {
 
-// pixman's a8b8g8r8 keeps the bytes R, G, B, A in memory only on little-endian machines.
-static_assert(std::endian::native == std::endian::little, "pixel packing assumes little endian");
+// Pixels are 0xAARRGGBB words (pixman's a8r8g8b8, which has the fastest transformed fetchers).
 
 namespace {
 
 constexpr int kMaxSide = 16384;
 
 uint32_t pack(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
+    return uint32_t(b) | uint32_t(g) << 8 | uint32_t(r) << 16 | uint32_t(a) << 24;
 }
 
 uint8_t premultiply(uint8_t c, uint8_t a) { return static_cast<uint8_t>((c * a + 127) / 255); }
@@ -64,7 +62,7 @@ Picture& Picture::operator=(Picture&& other) noexcept {
 }
 
 void Picture::attach() {
-    image_ = pixman_image_create_bits(PIXMAN_a8b8g8r8, width_, height_, pixels_.data(),
+    image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, pixels_.data(),
                                       static_cast<int>(stride()));
     if (!image_) {
         FC_LOGE("render", "could not wrap a %dx%d picture", width_, height_);
@@ -122,7 +120,7 @@ void Picture::toRgba(uint8_t* out, size_t outStride) const {
 Color4B Picture::premultipliedPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
     uint32_t v = pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
-    return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+    return {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v),
             static_cast<uint8_t>(v >> 24)};
 }
 

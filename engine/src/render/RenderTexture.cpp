@@ -44,8 +44,12 @@ int RenderTexture::getPixelsWide() const { return texture_->getPixelsWide(); }
 int RenderTexture::getPixelsHigh() const { return texture_->getPixelsHigh(); }
 
 void RenderTexture::begin() {
-    if (drawing_) FC_LOGW("render", "render texture begun twice");
+    if (drawing_) {
+        FC_LOGW("render", "render texture begun twice");
+        return;
+    }
     drawing_ = true;
+    canvas_->beginBatch();
 }
 
 void RenderTexture::beginWithClear(const Color4B& colour) {
@@ -71,8 +75,12 @@ void RenderTexture::visitSubtree(Node* node, const AffineTransform& parentWorld)
 }
 
 void RenderTexture::end() {
-    if (!drawing_) FC_LOGW("render", "render texture ended without begin");
+    if (!drawing_) {
+        FC_LOGW("render", "render texture ended without begin");
+        return;
+    }
     drawing_ = false;
+    canvas_->endBatch();
     while (renderer_->clipDepth() > 0) {
         FC_LOGW("render", "clip left pushed at the end of a render texture pass");
         renderer_->popClip();
@@ -80,6 +88,7 @@ void RenderTexture::end() {
 }
 
 std::unique_ptr<Image> RenderTexture::newImage() const {
+    canvas_->flush();
     return std::make_unique<Image>(texture_->picture().toImage());
 }
 
@@ -88,12 +97,14 @@ bool RenderTexture::saveToFile(const std::string& fullPath) const {
         FC_LOGE("render", "render texture saved without a path");
         return false;
     }
+    canvas_->flush();
     return texture_->picture().toImage().savePng(fullPath);
 }
 
 void RenderTexture::draw(Renderer& renderer, const AffineTransform& world) {
     // Reading the picture while drawing into it would smear it.
     if (drawing_ && &renderer == renderer_.get()) return;
+    canvas_->flush(); // shows what an open pass has drawn so far
     QuadStyle style;
     style.opacity = getDisplayedOpacity();
     style.tint = getDisplayedColor();

@@ -19,8 +19,10 @@ Renderer::~Renderer() = default;
 void Renderer::clear(const Color4B& colour) { canvas_->clear(colour); }
 
 void Renderer::renderScene(Node* root) {
+    canvas_->beginBatch();
     clear({0, 0, 0, 255});
     if (root) root->visit(*this, AffineTransform::identity());
+    canvas_->endBatch();
 }
 
 void Renderer::visitInPlace(Node* node) {
@@ -30,7 +32,11 @@ void Renderer::visitInPlace(Node* node) {
 }
 
 void Renderer::visit(Node* node, const AffineTransform& parentWorld) {
-    if (node) node->visit(*this, parentWorld);
+    if (!node) return;
+    // The tree's textures outlive the visit, so its draws can be composited together.
+    canvas_->beginBatch();
+    node->visit(*this, parentWorld);
+    canvas_->endBatch();
 }
 
 AffineTransform Renderer::worldToTarget() const {

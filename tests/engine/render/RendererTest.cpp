@@ -371,6 +371,34 @@ TEST_F(RendererTest, SameSceneGivesSameBytes) {
     EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.byteSize()));
 }
 
+TEST_F(RendererTest, ThreadCountNeverChangesThePixels) {
+    Node* root = Node::create();
+    for (int i = 0; i < 8; ++i) {
+        Sprite* s = Sprite::createWithTexture(quadrants());
+        s->setPosition(40.f + 31.f * i, 300.f - 29.f * i);
+        s->setRotation(11.f + 23.f * i);
+        s->setScale(20.f + 9.f * i, 30.f - 2.f * i);
+        s->setOpacity(static_cast<uint8_t>(120 + 15 * i));
+        if (i % 2) s->getTexture()->setAntiAliasTexParameters();
+        if (i % 3 == 1) s->setColor({200, 255, static_cast<uint8_t>(30 * i)});
+        if (i % 4 == 2) s->setBlendFunc(BlendFunc::additive());
+        root->addChild(s);
+    }
+    auto draw = [&](int threads) {
+        Canvas::setThreadCount(threads);
+        Renderer r(320, 400);
+        r.clear({10, 20, 30, 255});
+        r.visit(root, AffineTransform::identity());
+        return r.picture().toImage();
+    };
+    const int before = Canvas::threadCount();
+    Image one = draw(1);
+    Image three = draw(3);
+    Canvas::setThreadCount(before);
+    ASSERT_EQ(one.byteSize(), three.byteSize());
+    EXPECT_EQ(0, std::memcmp(one.data(), three.data(), one.byteSize()));
+}
+
 TEST_F(RendererTest, InvisibleNodesAndEmptySpritesDrawNothing) {
     Node* hidden = Node::create();
     hidden->setVisible(false);

@@ -6,14 +6,14 @@
 #include "engine/render/Picture.h"
 #include "engine/render/RenderTypes.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace engine {
 
 namespace canvas_detail {
-struct Source;
-struct Matrix;
+struct Batch;
 } // namespace canvas_detail
 
 /// How one picture is drawn into a canvas.
@@ -45,6 +45,9 @@ struct DrawOptions {
 /// visible source pixels are first enlarged by an exact power of two, then drawn with the small
 /// remaining scale. pixman's 16.16 fixed-point steps would otherwise shift pixel boundaries by
 /// a tiny error per target pixel that the scale multiplies into whole pixels.
+///
+/// The target is composited in fixed bands of rows, shared by a few threads; within a band a
+/// rotated quad only touches the columns it covers. Bands never change the pixels.
 class Canvas {
 public:
     /// A canvas with its own transparent target of that size.
@@ -53,6 +56,7 @@ public:
     explicit Canvas(Picture& target);
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
+    ~Canvas();
 
     int width() const { return target_->width(); }
     int height() const { return target_->height(); }
@@ -76,19 +80,27 @@ public:
     const Picture& picture() const { return *target_; }
     Picture& picture() { return *target_; }
 
+    /// Between begin and end, draws, fills and clears are kept and composited together at the
+    /// outermost end, shared by threads in bands of rows. Pictures drawn in a batch must stay
+    /// alive and unchanged until it ends. Outside a batch every call composites at once.
+    void beginBatch();
+    void endBatch();
+    /// Composites whatever the open batch holds so far.
+    void flush();
+
+    /// Threads that composite, the caller's included (1: single-threaded). The pixels
+    /// are the same for every count. Default: half the processors, at most 4
+    /// (FC_RENDER_THREADS overrides).
+    static void setThreadCount(int count);
+    static int threadCount();
+
 private:
-    using Source = canvas_detail::Source;
-    using Matrix = canvas_detail::Matrix;
-    void drawSource(const Source& source, const Matrix& toTarget, const DrawOptions& options);
-    bool drawMagnified(const Source& source, const Matrix& toTarget, const DrawOptions& options, int shiftU,
-                       int shiftV);
-    uint32_t* scratch();
+    void record(canvas_detail::Batch& batch);
 
     Picture owned_;
     Picture* target_;
     std::vector<PixelRect> clips_;
-    std::vector<uint32_t> scratch_;
-    std::vector<uint32_t> enlarged_;
+    std::unique_ptr<canvas_detail::Batch> batch_;
 };
 
 } // namespace engine

@@ -15,7 +15,7 @@ class Image;
 
 /// A premultiplied RGBA pixel buffer the renderer draws from and into.
 ///
-/// Rows are stored from the top; each pixel is the bytes R, G, B, A with colour already
+/// Rows are stored from the top; each pixel is one 32-bit word 0xAARRGGBB with colour already
 /// multiplied by alpha. Pictures made from fully opaque pixels remember that, so drawing them
 /// skips the blending work. Conversion to and from `Image` (not premultiplied) is exact for
 /// opaque pixels and rounds to nearest otherwise.
