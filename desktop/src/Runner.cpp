@@ -21,6 +21,12 @@
 #include "engine/storage/KeyValueStore.h"
 #include "framework/MoxiData.h"
 
+// The scene manager belongs to the game's start-up; until a build has it, scenes have no number.
+#if __has_include("framework/MoxiScreenManager.h")
+#include "framework/MoxiScreenManager.h"
+#define FC_DESKTOP_SCENE_NUMBERS 1
+#endif
+
 #include <dlfcn.h>
 
 #include <chrono>
@@ -42,8 +48,16 @@ constexpr double kFixedStep = 1.0 / 60.0;
 constexpr double kEpsilon = 1e-6;
 // Where "--promo off" points the game: a closed local port, so requests fail at once.
 constexpr const char* kPromoOffAddress = "http://127.0.0.1:1";
-constexpr const char* kLayerClasses[] = {"MoxiBgLayer", "MoxiMainLayer", "MoxiButtonLayer", "MoxiUiLayer",
-                                         "MoxiEffectLayer"};
+const std::vector<std::string> kLayerClasses = {"MoxiBgLayer", "MoxiMainLayer", "MoxiButtonLayer", "MoxiUiLayer",
+                                                 "MoxiEffectLayer"};
+
+int sceneNumber() {
+#if defined(FC_DESKTOP_SCENE_NUMBERS)
+    return MoxiScreenManager::getInstance().currentScene;
+#else
+    return -1;
+#endif
+}
 
 std::string defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "fluffyclinic").string();
@@ -95,6 +109,16 @@ std::string joinArgs(const std::vector<engine::HostValue>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         if (i) out += ",";
         out += engine::describeHostValue(args[i]);
+    }
+    return out;
+}
+
+std::string describePath(const std::vector<PathStep>& path) {
+    std::string out;
+    for (const PathStep& step : path) {
+        if (!out.empty()) out += "/";
+        out += step.name;
+        if (step.tag) out += "#" + std::to_string(*step.tag);
     }
     return out;
 }
@@ -245,22 +269,24 @@ void Runner::startGame() {
 
 void Runner::frame(double dt) {
     for (HostEvent e : host_->takeDue(now_)) hostEvent(e, "");
-    engine::HostBridge::getInstance().dispatchPending();
-    if (usesDriver_) {
-        if (engine::HostDriver* driver = engine::HostBridge::getInstance().driver()) driver->step(float(dt));
-    } else {
-        engine::Director::getInstance().step(float(dt));
-    }
     auto& http = engine::HttpClient::getInstance();
     if (headless_) {
-        // Replies are waited for, so they reach the game the frame after their request and a
-        // headless run stays the same from one run to the next.
+        // Replies are waited for, so each reaches the game in the frame after its request and a
+        // headless run is the same from one run to the next.
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (http.readyReplyCount() < http.inFlightCount() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     }
+    // Queued host work and replies are handed over before the step; when the step delivers
+    // them itself, it then finds nothing new from before the frame.
+    engine::HostBridge::getInstance().dispatchPending();
     http.dispatchPendingReplies();
+    if (usesDriver_) {
+        if (engine::HostDriver* driver = engine::HostBridge::getInstance().driver()) driver->step(float(dt));
+    } else {
+        engine::Director::getInstance().step(float(dt));
+    }
     now_ += dt;
     ++frames_;
     if (!options_.recordDir.empty() && frames_ % uint64_t(options_.recordEvery) == 0) {
@@ -329,7 +355,7 @@ void Runner::tearDown() {
 StateDump Runner::snapshot() const {
     StateDump d;
     d.time = now_;
-    d.scene = -1;
+    d.scene = sceneNumber();
     d.gameState = collectGameState();
     d.store = engine::KeyValueStore::getInstance().values();
     if (hostBackend_) {
@@ -359,20 +385,20 @@ StateDump Runner::snapshot() const {
         }
     }
     engine::Node* scene = engine::Director::getInstance().getRunningScene();
-    std::vector<std::pair<std::string, std::optional<NodeEntry>>> layers;
-    bool any = false;
-    for (const char* kind : kLayerClasses) {
-        engine::Node* layer = inspector_.findByKind(scene, kind);
-        any = any || layer;
-        layers.emplace_back(kind, layer ? std::optional<NodeEntry>(inspector_.describe(layer)) : std::nullopt);
+    for (const auto& [kind, layer] : inspector_.layersOf(scene, kLayerClasses)) {
+        d.layers.emplace_back(kind, inspector_.describe(layer));
     }
-    if (any) d.layers = std::move(layers);
     return d;
 }
 
 std::optional<WindowPoint> Runner::resolveNode(const std::vector<PathStep>& path, std::string& error) {
-    engine::Node* node = inspector_.find(engine::Director::getInstance().getRunningScene(), path);
-    if (!node) return std::nullopt;
+    engine::Node* scene = engine::Director::getInstance().getRunningScene();
+    engine::Node* node = inspector_.find(scene, path);
+    if (!node) {
+        error = scene ? "no visible node matches \"" + describePath(path) + "\" in the running scene"
+                      : "no scene is running";
+        return std::nullopt;
+    }
     return inspector_.centreOf(node);
 }
 
@@ -452,7 +478,7 @@ bool Runner::state(const std::string& file, std::string& error) {
 }
 
 int Runner::currentScene() {
-    return -1;
+    return sceneNumber();
 }
 
 } // namespace desktop

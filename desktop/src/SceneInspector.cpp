@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <typeinfo>
 
@@ -98,6 +99,29 @@ engine::Node* SceneInspector::findByKind(engine::Node* root, const std::string& 
         if (engine::Node* found = findByKind(c, kind)) return found;
     }
     return nullptr;
+}
+
+std::vector<std::pair<std::string, engine::Node*>> SceneInspector::layersOf(engine::Node* scene,
+                                                                           const std::vector<std::string>& known) const {
+    std::vector<std::pair<std::string, engine::Node*>> layers;
+    if (!scene) return layers;
+    std::map<std::string, int> seen;
+    auto add = [&](const std::string& kind, engine::Node* node) {
+        int n = ++seen[kind];
+        layers.emplace_back(n == 1 ? kind : kind + "#" + std::to_string(n), node);
+    };
+    const std::string suffix = "Layer";
+    for (engine::Node* child : scene->getChildren()) {
+        std::string kind = kindOf(child);
+        if (kind.size() >= suffix.size() && kind.compare(kind.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            add(kind, child);
+        }
+    }
+    for (const std::string& kind : known) {
+        if (seen.count(kind)) continue;
+        if (engine::Node* deeper = findByKind(scene, kind)) add(kind, deeper);
+    }
+    return layers;
 }
 
 std::string SceneInspector::kindOf(const engine::Node* node) {

@@ -7,6 +7,7 @@
 #include "engine/host/HostBridge.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
 #include "support/TempDir.h"
@@ -58,6 +59,12 @@ public:
         button->setPosition(200.f, 300.f);
         layer->addChild(button);
         scene->addChild(layer);
+        auto* effects = engine::Layer::create();
+        effects->setName("effects");
+        scene->addChild(effects, 5);
+        auto* helper = engine::Node::create(); // a scene child that is no layer
+        helper->setName("http_request_node");
+        scene->addChild(helper);
         engine::Director::getInstance().runWithScene(scene);
 
         auto& host = engine::HostBridge::getInstance();
@@ -173,8 +180,10 @@ TEST(RunnerWithDriver, DrivesTheGameAndDumpsWhatItDid) {
     EXPECT_EQ(button["y"].GetDouble(), 400.0);
     EXPECT_EQ(button["w"].GetDouble(), 100.0);
     EXPECT_EQ(button["h"].GetDouble(), 50.0);
-    for (const char* absent : {"MoxiBgLayer", "MoxiButtonLayer", "MoxiUiLayer", "MoxiEffectLayer"}) {
-        EXPECT_TRUE(layers[absent].IsNull()) << absent;
-    }
+    // Only the layers there are, in drawing order; the plain node beside them is none.
+    std::vector<std::string> names;
+    for (auto it = layers.MemberBegin(); it != layers.MemberEnd(); ++it) names.push_back(it->name.GetString());
+    EXPECT_EQ(names, (std::vector<std::string>{"MoxiMainLayer", "Layer"}));
+    EXPECT_STREQ(layers["Layer"]["name"].GetString(), "effects");
     engine::Director::getInstance().reset();
 }

@@ -37,6 +37,12 @@ public:
     /// The first node under `root` (depth first, drawing order) whose class name is `kind`.
     engine::Node* findByKind(engine::Node* root, const std::string& kind) const;
 
+    /// The scene's layers by class name: its children whose class name ends in "Layer", in
+    /// drawing order, then any of `known` found deeper. A repeated class name gets "#2", "#3".
+    /// Empty for a null scene or one without layers.
+    std::vector<std::pair<std::string, engine::Node*>> layersOf(engine::Node* scene,
+                                                               const std::vector<std::string>& known) const;
+
     /// The node's class name without namespaces ("Sprite", "MoxiMainLayer").
     static std::string kindOf(const engine::Node* node);
 
