@@ -101,6 +101,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
              return std::string();
          }},
         {"--state-out", [&](const std::string& v) { o.stateOut = v; return std::string(); }},
+        {"--contact-sheet", [&](const std::string& v) { o.contactSheet = v; return std::string(); }},
         {"--seed",
          [&](const std::string& v) {
              long long n = 0;
@@ -181,6 +182,8 @@ Plays the game in a window, or headless with a fixed clock.
   --record DIR          write a PNG of the picture every N frames into DIR
   --record-every N      frames between recorded pictures (default 60)
   --state-out FILE      write the state dump as JSON to FILE when the run ends
+  --contact-sheet FILE  when the run ends, put every picture it wrote (shots and recorded
+                        frames) side by side in the PNG FILE
   --seed N              call srand(N) once; without it the game's rand is unseeded
   --consent yes|no      pre-set the privacy consent in a new data folder
   --help                this text

@@ -1,5 +1,6 @@
 #include "desktop/Runner.h"
 
+#include "desktop/ContactSheet.h"
 #include "desktop/PromoServer.h"
 #include "desktop/StandInHost.h"
 #include "desktop/TeeAudioBackend.h"
@@ -18,6 +19,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/text/TextLayout.h"
+#include "engine/text/TextRenderer.h"
 #include "engine/storage/KeyValueStore.h"
 #include "framework/MoxiData.h"
 
@@ -261,10 +267,35 @@ void Runner::startGame() {
         driver->start(info);
     }
     if (!director.getRunningScene()) {
-        if (usesDriver_) FC_LOGW(kTag, "the game started without a scene; showing an empty one");
-        else FC_LOGI(kTag, "the library registered no start-up; running an empty scene");
         director.runWithScene(engine::Scene::create());
+        if (usesDriver_) {
+            FC_LOGW(kTag, "the game started without a scene; showing an empty one");
+        } else {
+            FC_LOGI(kTag, "the library registered no start-up; running an empty scene");
+            showNotice("This build has no game start-up yet.\nThe runner shows an empty scene.");
+        }
     }
+}
+
+void Runner::showNotice(const std::string& text) {
+    engine::TextStyle style;
+    style.fontSize = std::max(12, options_.windowWidth / 30);
+    style.areaWidth = float(options_.windowWidth) * 0.9f;
+    style.align = engine::TextAlign::Center;
+    auto& fonts = engine::FontLibrary::shared();
+    auto image = engine::TextRenderer::renderImage(fonts, engine::layoutText(fonts, text, style),
+                                                   engine::Color4B{220, 220, 230, 255});
+    if (!image) return; // no fonts here: the empty scene says it all
+    auto* notice = engine::Sprite::createWithTexture(engine::Texture2D::create(*image));
+    notice->setName("runner-notice");
+    notice->setPosition(float(options_.windowWidth) / 2.f, float(options_.windowHeight) / 2.f);
+    engine::Director::getInstance().getRunningScene()->addChild(notice);
+}
+
+bool Runner::savePicture(const std::string& file) {
+    if (!render().picture().toImage().savePng(file)) return false;
+    pictures_.push_back(file);
+    return true;
 }
 
 void Runner::frame(double dt) {
@@ -293,7 +324,7 @@ void Runner::frame(double dt) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(frames_));
         std::string path = (fs::path(options_.recordDir) / name).string();
-        if (!render().picture().toImage().savePng(path)) FC_LOGE(kTag, "cannot write %s", path.c_str());
+        if (!savePicture(path)) FC_LOGE(kTag, "cannot write %s", path.c_str());
     }
 }
 
@@ -336,7 +367,16 @@ int Runner::run() {
         status = kExitScriptFailed;
     }
     if (!options_.stateOut.empty() && !writeStateFile(snapshot(), options_.stateOut) && status == kExitOk) {
-        status = kExitCannotStart;
+        status = kExitOutputFailed;
+    }
+    if (!options_.contactSheet.empty()) {
+        std::string error;
+        if (writeContactSheet(pictures_, options_.contactSheet, ContactSheetLayout{}, error)) {
+            std::printf("runner: contact sheet of %zu pictures in %s\n", pictures_.size(), options_.contactSheet.c_str());
+        } else {
+            std::fprintf(stderr, "fluffyclinic-desktop: %s\n", error.c_str());
+            if (status == kExitOk) status = kExitOutputFailed;
+        }
     }
     std::printf("runner: stopped after %.3f s (%llu frames)\n", now_, static_cast<unsigned long long>(frames_));
     return status;
@@ -461,7 +501,7 @@ void Runner::hostEvent(HostEvent event, const std::string& arg) {
 
 bool Runner::shot(const std::string& file, std::string& error) {
     if (!ensureParent(file, error)) return false;
-    if (!render().picture().toImage().savePng(file)) {
+    if (!savePicture(file)) {
         error = "cannot write the screenshot " + file;
         return false;
     }

@@ -25,6 +25,7 @@ struct RunnerOptions {
     std::string recordDir;
     int recordEvery = 60;
     std::string stateOut;
+    std::string contactSheet; ///< PNG with every picture the run wrote; empty: none
     std::optional<uint32_t> seed;
     std::optional<bool> consent;
     bool help = false;

@@ -28,6 +28,7 @@ enum ExitStatus : int {
     kExitBadArguments = 2,
     kExitBadScript = 3,
     kExitScriptFailed = 4,
+    kExitOutputFailed = 5, ///< the state dump or contact sheet asked for at the end was not written
 };
 
 /// One run of the game on the desktop: sets up the engine's services as the Android host would,
@@ -62,6 +63,8 @@ private:
     bool loadScript();
     bool prepareDataFolder();
     void startGame();
+    void showNotice(const std::string& text);
+    bool savePicture(const std::string& file);
     void frame(double dt);
     const engine::Renderer& render();
     void tearDown();
@@ -86,6 +89,7 @@ private:
     std::unique_ptr<Window> window_;
     const engine::RecordingAudioBackend* sounds_ = nullptr;
     std::vector<HttpEntry> http_;
+    std::vector<std::string> pictures_; ///< files of shots and recorded frames, in order
 };
 
 } // namespace desktop
