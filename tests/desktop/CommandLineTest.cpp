@@ -22,7 +22,7 @@ TEST(CommandLine, EveryOptionIsRead) {
     auto r = parseCommandLine({"--window", "540x960", "--headless", "--assets", "/a", "--data=/d", "--promo",
                                "http://example.test:8080/", "--seconds", "2.5", "--script", "s.txt", "--record", "rec",
                                "--record-every", "30", "--state-out", "out.json", "--seed", "4294967295",
-                               "--consent", "no", "--help"});
+                               "--consent", "no", "--contact-sheet", "sheet.png", "--help"});
     ASSERT_TRUE(r.ok()) << r.error;
     const auto& o = r.options;
     EXPECT_EQ(o.windowWidth, 540);
@@ -37,6 +37,7 @@ TEST(CommandLine, EveryOptionIsRead) {
     EXPECT_EQ(o.recordDir, "rec");
     EXPECT_EQ(o.recordEvery, 30);
     EXPECT_EQ(o.stateOut, "out.json");
+    EXPECT_EQ(o.contactSheet, "sheet.png");
     EXPECT_EQ(*o.seed, 4294967295u);
     EXPECT_EQ(*o.consent, false);
     EXPECT_TRUE(o.help);

@@ -99,6 +99,42 @@ TEST(RunnerProcess, HeadlessScriptWritesDumpAndScreenshot) {
     EXPECT_NEAR(midDoc["time"].GetDouble(), 31.0 / 60.0, 1e-6);
 }
 
+TEST(RunnerProcess, ThePacksDemoWalkPlaysAndMakesItsContactSheet) {
+    // What scripts/run does without a display, in a folder of its own.
+    fctest::TempDir dir;
+    std::string demo = (fs::path(FC_ASSET_PACK_DIR) / "demo" / "walkthrough.txt").string();
+    RunResult r = run(dir,
+                      {"--headless", "--data", (dir.path() / "data").string(), "--consent", "yes", "--seed", "1",
+                       "--script", demo, "--contact-sheet", (dir.path() / "contact-sheet.png").string()},
+                      "cd " + quote(dir.str()) + " && ");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("contact sheet of 7 pictures"), std::string::npos) << r.out;
+
+    auto first = engine::Image::loadPngFile((dir.path() / "01-launch.png").string());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->width(), 1080u);
+    EXPECT_EQ(first->height(), 1920u);
+    // Seven 270 x 480 pictures, four to a row, 12 pixels around each.
+    auto sheet = engine::Image::loadPngFile((dir.path() / "contact-sheet.png").string());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->width(), 12u + 4u * 282u);
+    EXPECT_EQ(sheet->height(), 12u + 2u * 492u);
+
+    auto doc = parseFile(dir.path() / "state.json");
+    EXPECT_TRUE(doc["store"]["yinsi_agree"].GetBool());
+    for (const char* m : {"time", "scene", "gameState", "store", "hostCalls", "http", "sounds", "layers"}) {
+        EXPECT_TRUE(doc.HasMember(m)) << m;
+    }
+}
+
+TEST(RunnerProcess, AContactSheetWithoutPicturesIsAFailedRun) {
+    fctest::TempDir dir;
+    RunResult r = run(dir, {"--headless", "--promo", "off", "--data", (dir.path() / "data").string(), "--seconds", "0.1",
+                            "--contact-sheet", (dir.path() / "sheet.png").string()});
+    EXPECT_EQ(r.status, 5);
+    EXPECT_NE(r.err.find("no screenshots"), std::string::npos) << r.err;
+}
+
 TEST(RunnerProcess, SameSeedAndScriptGiveTheSameDump) {
     fctest::TempDir dir;
     dir.write("play.txt", "wait 0.25\ntap 5 5\nkey back\nhost banner-loaded\nwait 0.25\n");
@@ -180,7 +216,7 @@ TEST(RunnerProcess, HelpListsEveryOption) {
     RunResult r = run(dir, {"--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* option : {"--window", "--headless", "--assets", "--data", "--promo", "--seconds", "--script",
-                               "--record", "--record-every", "--state-out", "--seed", "--consent", "--help"}) {
+                               "--record", "--record-every", "--state-out", "--contact-sheet", "--seed", "--consent", "--help"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
 }

@@ -133,3 +133,48 @@ TEST_F(SceneInspectorTest, DescribeGivesTheTreeWithKindsAndOwnOpacity) {
     EXPECT_EQ(inspector.findByKind(root.get(), "Layer"), layer);
     EXPECT_EQ(inspector.findByKind(root.get(), "MoxiUiLayer"), nullptr);
 }
+
+namespace {
+// Named like the game's layers; the inspector goes by class name.
+class MoxiBgLayer : public engine::Layer {
+public:
+    static MoxiBgLayer* create() {
+        auto* l = new MoxiBgLayer();
+        l->init();
+        l->autorelease();
+        return l;
+    }
+};
+class MoxiUiLayer : public Node {
+public:
+    static MoxiUiLayer* create() {
+        auto* l = new MoxiUiLayer();
+        l->autorelease();
+        return l;
+    }
+};
+} // namespace
+
+TEST_F(SceneInspectorTest, LayersAreTheScenesLayerChildrenThenKnownOnesDeeper) {
+    engine::RefPtr<Node> scene = Node::create();
+    auto* plain = engine::Layer::create();
+    auto* bg = MoxiBgLayer::create();
+    auto* helper = box("http_request_node", 0, 0, 0, 0);
+    auto* second = engine::Layer::create();
+    auto* nested = MoxiUiLayer::create();
+    scene->addChild(plain, 3);
+    scene->addChild(bg, 0);
+    scene->addChild(helper, 1);
+    scene->addChild(second, 4);
+    helper->addChild(nested);
+
+    auto layers = inspector.layersOf(scene.get(), {"MoxiBgLayer", "MoxiUiLayer", "MoxiEffectLayer"});
+    std::vector<std::pair<std::string, Node*>> expected = {
+        {"MoxiBgLayer", bg}, {"Layer", plain}, {"Layer#2", second}, {"MoxiUiLayer", nested}};
+    EXPECT_EQ(layers, expected);
+
+    EXPECT_TRUE(inspector.layersOf(nullptr, {"MoxiBgLayer"}).empty());
+    engine::RefPtr<Node> bare = Node::create();
+    bare->addChild(box("only", 0, 0, 1, 1));
+    EXPECT_TRUE(inspector.layersOf(bare.get(), {"MoxiBgLayer"}).empty());
+}
