@@ -28,9 +28,8 @@
 #include "framework/MoxiData.h"
 
 // The scene manager belongs to the game's start-up; until a build has it, scenes have no number.
-#if __has_include("framework/MoxiScreenManager.h")
+#if defined(FC_DESKTOP_SCENE_NUMBERS)
 #include "framework/MoxiScreenManager.h"
-#define FC_DESKTOP_SCENE_NUMBERS 1
 #endif
 
 #include <dlfcn.h>
