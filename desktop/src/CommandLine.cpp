@@ -187,6 +187,15 @@ Plays the game in a window, or headless with a fixed clock.
   --seed N              call srand(N) once; without it the game's rand is unseeded
   --consent yes|no      pre-set the privacy consent in a new data folder
   --help                this text
+
+Script commands, one a line (# starts a comment):
+  wait S | tap TARGET | drag TARGET to TARGET [in S] | down X Y | move X Y | up X Y | cancel
+  key back | host banner-loaded|banner-closed|interstitial-closed | host apps "pkg.a,pkg.b"
+  shot FILE.png | state FILE.json | expect-scene N
+A TARGET is X Y in window pixels (from the top left) or a node path such as bingli/pet#2.
+
+Exit status: 0 the run ended normally, 1 cannot start, 2 bad arguments or unreadable script,
+3 the script does not parse, 4 a script command failed, 5 end-of-run output not written.
 )";
 }
 
