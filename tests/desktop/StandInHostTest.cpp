@@ -64,3 +64,11 @@ TEST_F(StandInHostTest, PicturePathsAreFreshFilesUnderTheDataFolder) {
     data.write("pictures/picture-1.png", "old");
     EXPECT_NE(again.nextPicturePath(), (data.path() / "pictures" / "picture-1.png").string());
 }
+
+TEST_F(StandInHostTest, EveryCallIsPrintedWithItsMethod) {
+    host.setPrinting(true);
+    testing::internal::CaptureStdout();
+    bridge.callVoid("showBanner");
+    bridge.callString("getBannerHeight");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "host: showBanner\nhost: getBannerHeight\n");
+}
