@@ -110,6 +110,8 @@ bool PromoServer::start() {
         return false;
     }
     impl_->routes();
+    // One request a connection: an idle kept-alive connection would hold stop() for seconds.
+    impl_->server.set_keep_alive_max_count(1);
     int port = impl_->server.bind_to_any_port("127.0.0.1");
     if (port <= 0) {
         FC_LOGE(kTag, "cannot bind a port on 127.0.0.1; the promotion server is not started");

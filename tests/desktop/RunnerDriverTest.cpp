@@ -10,6 +10,10 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
+#include "framework/MoxiBgLayer.h"
+#include "framework/MoxiEffectLayer.h"
+#include "framework/MoxiMainLayer.h"
+#include "framework/MoxiUiLayer.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -186,4 +190,65 @@ TEST(RunnerWithDriver, DrivesTheGameAndDumpsWhatItDid) {
     EXPECT_EQ(names, (std::vector<std::string>{"MoxiMainLayer", "Layer"}));
     EXPECT_STREQ(layers["Layer"]["name"].GetString(), "effects");
     engine::Director::getInstance().reset();
+}
+
+namespace {
+
+/// Starts like the game's start-up does: one scene with the game's own layers on it.
+class LayeredGame : public engine::HostDriver {
+public:
+    void start(const engine::HostStartInfo&) override {
+        auto* scene = engine::Scene::create();
+        scene->addChild(MoxiBgLayer::getInstance());
+        scene->addChild(::MoxiMainLayer::getInstance());
+        scene->addChild(MoxiUiLayer::getInstance());
+        scene->addChild(MoxiEffectLayer::getInstance());
+        engine::Director::getInstance().runWithScene(scene);
+    }
+    void step(float dt) override { engine::Director::getInstance().step(dt); }
+    void touch(engine::HostTouchPhase, int, float, float) override {}
+    void key(int, bool) override {}
+    void enterBackground() override {}
+    void enterForeground() override {}
+};
+
+void resetGameLayers() {
+    MoxiBgLayer::resetInstanceForTesting();
+    ::MoxiMainLayer::resetInstanceForTesting();
+    MoxiUiLayer::resetInstanceForTesting();
+    MoxiEffectLayer::resetInstanceForTesting();
+}
+
+} // namespace
+
+TEST(RunnerWithDriver, DumpsTheGamesOwnLayersByClassName) {
+    engine::Director::getInstance().reset();
+    resetGameLayers();
+    LayeredGame game;
+    engine::HostBridge::getInstance().setDriver(&game);
+    fctest::TempDir dir;
+    desktop::RunnerOptions options;
+    options.headless = true;
+    options.windowWidth = 540;
+    options.windowHeight = 960;
+    options.promo = desktop::PromoMode::Off;
+    options.seconds = 0.1;
+    options.dataDir = (dir.path() / "data").string();
+    options.stateOut = (dir.path() / "state.json").string();
+    int status = desktop::Runner(options, FC_ASSET_PACK_DIR).run();
+    engine::HostBridge::getInstance().setDriver(nullptr);
+    engine::Director::getInstance().reset();
+    resetGameLayers();
+    ASSERT_EQ(status, 0);
+
+    rapidjson::Document doc;
+    std::string text = readText(options.stateOut);
+    doc.Parse(text.c_str());
+    ASSERT_FALSE(doc.HasParseError()) << text;
+    std::vector<std::string> names;
+    for (auto it = doc["layers"].MemberBegin(); it != doc["layers"].MemberEnd(); ++it) {
+        names.push_back(it->name.GetString());
+        EXPECT_STREQ(it->value["kind"].GetString(), it->name.GetString());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"MoxiBgLayer", "MoxiMainLayer", "MoxiUiLayer", "MoxiEffectLayer"}));
 }
