@@ -25,14 +25,12 @@
 #include "engine/text/TextLayout.h"
 #include "engine/text/TextRenderer.h"
 #include "engine/storage/KeyValueStore.h"
-#include "framework/MoxiData.h"
+#include "platform/MoxiSDKManager.h"
 
 // The scene manager belongs to the game's start-up; until a build has it, scenes have no number.
 #if defined(FC_DESKTOP_SCENE_NUMBERS)
 #include "framework/MoxiScreenManager.h"
 #endif
-
-#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdio>
@@ -70,21 +68,6 @@ std::string defaultDataDir() {
         return (fs::path(home) / ".local" / "share" / "fluffyclinic").string();
     }
     return (fs::temp_directory_path() / "fluffyclinic").string();
-}
-
-/// Native callbacks the library exports for the host's Java classes. Those without arguments do
-/// not touch the JNI environment, so the runner calls them without one.
-using NativeCallback = void (*)(void* env, void* cls);
-
-const char* entryName(HostEvent event) {
-    switch (event) {
-    case HostEvent::BannerLoaded: return "Java_org_fluffyclinic_engine_ADBannerManager_onBannerSuccess";
-    case HostEvent::BannerClosed: return "Java_org_fluffyclinic_engine_ADBannerManager_onBannerClose";
-    case HostEvent::InterstitialClosed:
-        return "Java_org_fluffyclinic_engine_ADInterstialManager_onInterstitialCloseComplete";
-    case HostEvent::Apps: return nullptr;
-    }
-    return nullptr;
 }
 
 engine::HostTouchPhase hostPhase(FingerPhase phase) {
@@ -483,19 +466,16 @@ void Runner::keyBack() {
 
 void Runner::hostEvent(HostEvent event, const std::string& arg) {
     FC_LOGI(kTag, "host event %s", hostEventName(event));
-    if (event == HostEvent::Apps) {
-        // What the installed-apps entry does with the host's text.
-        engine::HostBridge::getInstance().post(
-            [arg] { MoxiData::getInstance().setAppList(MoxiData::getStringVector(arg, ",")); });
-        return;
+    // The work behind the host's native callbacks, queued for the next frame as the real
+    // host's calls are; the exported entries only unwrap their Java arguments before it.
+    std::function<void()> work;
+    switch (event) {
+    case HostEvent::BannerLoaded: work = [] { MoxiSDKManager::onBannerSuccess(); }; break;
+    case HostEvent::BannerClosed: work = [] { MoxiSDKManager::onBannerClose(); }; break;
+    case HostEvent::InterstitialClosed: work = [] { MoxiSDKManager::onInterstitialCloseComplete(); }; break;
+    case HostEvent::Apps: work = [arg] { MoxiSDKManager::setAppList(arg); }; break;
     }
-    const char* name = entryName(event);
-    auto callback = reinterpret_cast<NativeCallback>(dlsym(RTLD_DEFAULT, name));
-    if (!callback) {
-        FC_LOGI(kTag, "the library has no %s yet; %s ignored", name, hostEventName(event));
-        return;
-    }
-    engine::HostBridge::getInstance().post([callback] { callback(nullptr, nullptr); });
+    engine::HostBridge::getInstance().post(std::move(work));
 }
 
 bool Runner::shot(const std::string& file, std::string& error) {

@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
 #include "framework/MoxiBgLayer.h"
+#include "framework/MoxiData.h"
 #include "framework/MoxiEffectLayer.h"
 #include "framework/MoxiMainLayer.h"
 #include "framework/MoxiUiLayer.h"
@@ -105,6 +106,7 @@ std::string readText(const std::string& path) {
 TEST(RunnerWithDriver, DrivesTheGameAndDumpsWhatItDid) {
     engine::Director::getInstance().reset();
     engine::KeyValueStore::resetInstance();
+    MoxiData::resetInstanceForTesting();
     FakeGame game;
     engine::HostBridge::getInstance().setDriver(&game);
     fctest::TempDir dir;
@@ -152,6 +154,9 @@ TEST(RunnerWithDriver, DrivesTheGameAndDumpsWhatItDid) {
     ASSERT_FALSE(doc.HasParseError()) << text;
     EXPECT_NEAR(doc["time"].GetDouble(), 79.0 / 60.0, 1e-6);
 
+    // The banner reported loaded 1 s after showBanner reached the game's own callback.
+    EXPECT_TRUE(doc["gameState"]["BannerSuccess"].GetBool());
+
     const auto& calls = doc["hostCalls"];
     ASSERT_EQ(calls.Size(), 2u);
     EXPECT_STREQ(calls[0]["method"].GetString(), "showBanner");
@@ -190,6 +195,7 @@ TEST(RunnerWithDriver, DrivesTheGameAndDumpsWhatItDid) {
     EXPECT_EQ(names, (std::vector<std::string>{"MoxiMainLayer", "Layer"}));
     EXPECT_STREQ(layers["Layer"]["name"].GetString(), "effects");
     engine::Director::getInstance().reset();
+    MoxiData::resetInstanceForTesting();
 }
 
 namespace {
