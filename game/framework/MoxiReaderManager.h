@@ -9,7 +9,7 @@ class Timeline;
 
 /// Where a loaded layout is placed in the window. Values outside the list (0, 1, ...) leave it
 /// at the origin.
-enum ALIGNTYPE {
+enum ALIGNTYPE : int {
     ALIGNTYPE_NONE = 1,
     ALIGNTYPE_CENTER = 2,
     ALIGNTYPE_BOTTOM_LEFT = 3,
@@ -24,7 +24,7 @@ enum ALIGNTYPE {
 
 /// How a loaded layout is scaled against its design size. Values outside the list keep the
 /// scale stored in the layout.
-enum SCALETYPE {
+enum SCALETYPE : int {
     SCALETYPE_NONE = 1,
     SCALETYPE_COVER = 2,   ///< uniform, larger ratio: the design covers the window
     SCALETYPE_FIT = 3,     ///< uniform, smaller ratio: the design fits inside the window

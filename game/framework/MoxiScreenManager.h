@@ -5,7 +5,7 @@ class Node;
 }
 
 /// Scene numbers: what the main layer shows. Any other value builds no view.
-enum CURRENTSCENE {
+enum CURRENTSCENE : int {
     SCENE_NONE = 0,
     SCENE_LOGO = 1,
     SCENE_HOME = 2,
