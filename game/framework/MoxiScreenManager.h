@@ -31,7 +31,6 @@ public:
     static constexpr float kCurtainBuildAt = 1.1f;
     static constexpr float kCurtainOpenAt = 1.3f;
 
-public:
     /// The one manager, created with no scene (0) on first use.
     static MoxiScreenManager& getInstance();
     /// Test-only: back to no scene.
