@@ -152,13 +152,10 @@ bool ToolView::isBoxOpen(const Node* box) const {
 void ToolView::onDecodeHeZiState(Node* node) {
     for (Node* box : boxes()) {
         const bool named = node && (box->getName() == node->getName() || node->getParent() == box);
-        if (named && !isBoxOpen(box)) {
-            showBox(box, true);
-            continue;
-        }
-        const bool wasOpen = isBoxOpen(box);
-        showBox(box, false);
-        if (wasOpen) onCloseHeZi(box->getName());
+        const bool open = isBoxOpen(box);
+        showBox(box, named && !open);
+        // Only the box that was asked for and toggled shut counts as closed by the player.
+        if (named && open) onCloseHeZi(box->getName());
     }
 }
 

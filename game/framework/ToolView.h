@@ -68,7 +68,7 @@ public:
     virtual void onToolDropMoved(engine::Touch* touch);
     virtual void onToolDropEnded(engine::Touch* touch);
     virtual void onToolClick(engine::Touch* touch);
-    /// A box was closed.
+    /// The player closed a box (by toggling it).
     virtual void onCloseHeZi(const std::string& box);
     virtual bool getIsVertical() const { return isVertical_; }
     virtual void setIsVertical(bool vertical) { isVertical_ = vertical; }

@@ -40,8 +40,9 @@ private:
     std::vector<int>* clicks_ = nullptr;
 };
 
-// A strip whose UI node stands at (1100, 0) with a background 180 x 1024 and the table's area
-// at (10, 72); the area is 160 x 880 for a vertical strip and 880 x 160 for a horizontal one.
+// In a window of 1020 x 2048: a strip whose UI node stands at (800, 0) (vertical) or (100, 0)
+// (horizontal) with a background 180 x 1024 and the table's area at (10, 72); the area is
+// 160 x 880 for a vertical strip and 880 x 160 for a horizontal one.
 class Strip : public MoxiListView {
 public:
     static Strip* create(Size area, float uiScale = 1.f) {
@@ -54,7 +55,7 @@ public:
     }
     void onRun() override {
         Node* ui = Node::create();
-        ui->setPosition(1100.f, 0.f);
+        ui->setPosition(area_.width < area_.height ? 800.f : 100.f, 0.f);
         ui->setScale(uiScale_);
         engine::Sprite* bg = engine::Sprite::create("frame_list_bg.png");
         bg->setName("bg");
@@ -120,9 +121,9 @@ protected:
         return n;
     }
     // Window centre of the first icon: vertical strips fill from the top of the area (y 952),
-    // horizontal ones from its left (x 1110).
+    // horizontal ones from its left (x 110).
     static Vec2 firstIcon(int direction) {
-        return direction == LIST_VERTICAL ? Vec2{1190.f, 952.f - 51.2f} : Vec2{1110.f + 51.2f, 152.f};
+        return direction == LIST_VERTICAL ? Vec2{890.f, 952.f - 51.2f} : Vec2{110.f + 51.2f, 152.f};
     }
 
     std::vector<int> clicks;
@@ -248,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MoxiListViewTest, ATouchOnAnEmptyPartAfterADragOrCancelPullsNothingOut) {
     Strip* s = makeStrip(LIST_VERTICAL, true, 3);
-    const Vec2 empty{1190.f, 300.f}; // below the three icons
+    const Vec2 empty{890.f, 300.f}; // below the three icons
     const Vec2 aside{90.f, 0.f};
 
     // After a drag.
@@ -373,22 +374,22 @@ TEST_F(MoxiListViewTest, HidingSlidesTheStripAwayByItsBackgroundThenHidesIt) {
 
     s->onListVisible(false);
     advance(0.08);
-    EXPECT_EQ(ui->getPosition(), Vec2(1100.f, 0.f)) << "waits 0.1 s";
+    EXPECT_EQ(ui->getPosition(), Vec2(800.f, 0.f)) << "waits 0.1 s";
     advance(0.6);
-    EXPECT_EQ(ui->getPosition(), Vec2(1100.f + 180.f * 1.5f, 0.f));
+    EXPECT_EQ(ui->getPosition(), Vec2(800.f + 180.f * 1.5f, 0.f));
     EXPECT_FALSE(s->isVisible());
 
     s->onListVisible(true);
     EXPECT_TRUE(s->isVisible());
     advance(0.55);
     EXPECT_EQ(ui->getPosition(), s->getSavedUIPos());
-    EXPECT_EQ(s->getSavedUIPos(), Vec2(1100.f, 0.f));
+    EXPECT_EQ(s->getSavedUIPos(), Vec2(800.f, 0.f));
 
     // A horizontal strip goes down by the background's height.
     fill(s, LIST_HORIZONTAL, 3);
     s->onListVisible(false);
     advance(0.7);
-    EXPECT_EQ(ui->getPosition(), Vec2(1100.f, -1024.f * 1.5f));
+    EXPECT_EQ(ui->getPosition(), Vec2(800.f, -1024.f * 1.5f));
 }
 
 TEST_F(MoxiListViewTest, TheIntroScrollRunsFromTheFarEndBackToTheFirstItem) {
