@@ -42,17 +42,15 @@ void MoxiListIconView::addFile(const std::string& file, engine::Texture2D* textu
     if (!file.empty()) {
         picture = Sprite::create(file);
         if (Node* first = getChildByName(kIconChildName)) {
-            // Laid over the first picture, centred on it.
+            // Laid over the first picture, at the icon's centre measured in that picture.
             first->addChild(picture);
-            const Size& s = first->getContentSize();
-            picture->setPosition(s.width / 2.f, s.height / 2.f);
-            return;
+        } else {
+            addChild(picture);
+            setAnchorPoint({0.5f, 0.5f});
+            picture->setName(kIconChildName);
+            const Size& s = picture->getContentSize();
+            setContentSize({s.width * kPictureMargin, s.height * kPictureMargin});
         }
-        addChild(picture);
-        setAnchorPoint({0.5f, 0.5f});
-        picture->setName(kIconChildName);
-        const Size& s = picture->getContentSize();
-        setContentSize({s.width * kPictureMargin, s.height * kPictureMargin});
     } else if (texture) {
         picture = Sprite::createWithTexture(texture);
         addChild(picture);

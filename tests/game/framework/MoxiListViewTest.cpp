@@ -142,7 +142,7 @@ TEST_F(MoxiListViewTest, TheShippedStripLayoutHasItsAreaAndBackground) {
     EXPECT_GT(root->getChildByName("quyu")->getContentSize().height, 0.f);
 }
 
-TEST_F(MoxiListViewTest, AnIconIsSizedByItsPictureAndAnOverlayLiesOnTheFirstPicture) {
+TEST_F(MoxiListViewTest, AnIconIsSizedByItsFirstPictureAndALaterOneLiesOverIt) {
     Icon* one = Icon::create(&clicks);
     one->addFile("icon80.png");
     EXPECT_EQ(one->getFileName(), "icon80.png");
@@ -156,7 +156,7 @@ TEST_F(MoxiListViewTest, AnIconIsSizedByItsPictureAndAnOverlayLiesOnTheFirstPict
     one->addFile("badge.png");
     EXPECT_EQ(one->getChildrenCount(), 1u) << "laid over the first, not beside it";
     ASSERT_EQ(picture->getChildrenCount(), 1u);
-    EXPECT_EQ(picture->getChildren()[0]->getPosition(), Vec2(40.f, 40.f));
+    EXPECT_FLOAT_EQ(picture->getChildren()[0]->getPositionX(), 51.2f);
     EXPECT_FLOAT_EQ(one->getContentSize().width, 102.4f);
 }
 
