@@ -65,6 +65,10 @@ public:
             res.status = 500;
             res.set_content("server broke", "text/plain");
         });
+        server_.Get("/status", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = std::stoi(req.get_param_value("code"));
+            if (res.status != 204) res.set_content("s", "text/plain");
+        });
         // Announces 1000 bytes, sends 10, then drops the connection.
         server_.Get("/drop", [](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(1000, "text/plain", [](size_t, size_t, httplib::DataSink& sink) {
@@ -211,6 +215,10 @@ TEST_F(HttpClientTest, RequestOutcomes) {
     const OutcomeCase cases[] = {
         {"json with query", "/json?type=5", true, 200, R"({"data":{"type":"5","apps":[]}})", ""},
         {"status 500 keeps its body", "/error500", false, 500, "server broke", "HTTP status 500"},
+        {"any 2xx is success", "/status?code=201", true, 201, "s", ""},
+        {"204 without a body is success", "/status?code=204", true, 204, "", ""},
+        {"299 is still success", "/status?code=299", true, 299, "s", ""},
+        {"404 fails", "/status?code=404", false, 404, "s", "HTTP status 404"},
         {"connection dropped mid-body", "/drop", false, 200, nullptr, "transfer closed"},
         {"slower than the total timeout", "/hang", false, 0, "", "timed out"},
         {"announced body over the cap", "/big", false, 200, "", "too large"},
