@@ -277,16 +277,17 @@ TEST_F(Lifetime, ExitHandlersMayChangeTheChildrenWhileAllAreRemoved) {
         const char* what;
         std::function<void(ExitHook* self, Node* parent, Node* sibling)> hook;
         size_t childrenLeft;
+        bool siblingMoved;
     };
     const Case cases[] = {
-        {"removes a later sibling", [](ExitHook*, Node*, Node* sibling) { sibling->removeFromParent(); }, 0},
-        {"removes itself", [](ExitHook* self, Node*, Node*) { self->removeFromParent(); }, 0},
-        {"adds a new child", [](ExitHook*, Node* parent, Node*) { parent->addChild(Node::create()); }, 1},
+        {"removes a later sibling", [](ExitHook*, Node*, Node* sibling) { sibling->removeFromParent(); }, 0, false},
+        {"removes itself", [](ExitHook* self, Node*, Node*) { self->removeFromParent(); }, 0, false},
+        {"adds a new child", [](ExitHook*, Node* parent, Node*) { parent->addChild(Node::create()); }, 1, false},
         {"moves the sibling elsewhere", [this](ExitHook*, Node*, Node* sibling) {
              RefPtr<Node> keep(sibling);
              sibling->removeFromParent(false);
              scene->addChild(sibling);
-         }, 0},
+         }, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -303,9 +304,11 @@ TEST_F(Lifetime, ExitHandlersMayChangeTheChildrenWhileAllAreRemoved) {
         EXPECT_EQ(parent->getChildrenCount(), c.childrenLeft);
         for (Node* child : parent->getChildren()) EXPECT_EQ(child->getParent(), parent);
         AutoreleasePool::current().drain();
-        const bool moved = sibling->getParent() == scene;
-        EXPECT_EQ(siblingDeaths, moved ? 0 : 1);
-        if (moved) sibling->removeFromParent();
+        EXPECT_EQ(siblingDeaths, c.siblingMoved ? 0 : 1);
+        if (c.siblingMoved) {
+            EXPECT_EQ(sibling->getParent(), scene);
+            sibling->removeFromParent();
+        }
         parent->removeFromParent();
         AutoreleasePool::current().drain();
     }
