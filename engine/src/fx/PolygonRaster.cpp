@@ -136,7 +136,8 @@ void PolygonRaster::fill(Picture& target, const PixelRect& clip, const Color4F& 
                 const float v = src * cover + static_cast<float>((d >> shift) & 0xffu) * keep;
                 return static_cast<uint32_t>(std::clamp(std::lround(v), 0l, 255l)) << shift;
             };
-            row[i] = channel(sr, 0) | channel(sg, 8) | channel(sb, 16) | channel(sa, 24);
+            // Picture words are 0xAARRGGBB.
+            row[i] = channel(sb, 0) | channel(sg, 8) | channel(sr, 16) | channel(sa, 24);
         }
         delta_[width] = delta_[width + 1] = 0.f;
         area_[width] = area_[width + 1] = 0.f;
