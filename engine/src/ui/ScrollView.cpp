@@ -200,8 +200,17 @@ void ScrollView::onTouchMoved(Touch* touch, Event*) {
     // The finger's movement in the view's own units (the view may be scaled).
     Vec2 delta = convertToNodeSpace(p) - convertToNodeSpace(last);
     if (!finite(delta)) return;
-    if (direction_ == Direction::Horizontal) delta.y = 0.f;
-    if (direction_ == Direction::Vertical) delta.x = 0.f;
+    // A finger moving mostly across a one-direction view is doing something else (an owner may
+    // pull an item out sideways): the content follows, but such a move starts no glide.
+    bool across = false;
+    if (direction_ == Direction::Horizontal) {
+        across = std::fabs(delta.y) > std::fabs(delta.x);
+        delta.y = 0.f;
+    }
+    if (direction_ == Direction::Vertical) {
+        across = std::fabs(delta.x) > std::fabs(delta.y);
+        delta.x = 0.f;
+    }
     const Vec2 now = getContentOffset();
     Vec2 next = now + delta;
     if (bounceable_) {
@@ -212,7 +221,7 @@ void ScrollView::onTouchMoved(Touch* touch, Event*) {
     } else {
         next = clampToBounds(next);
     }
-    velocity_ = next - now;
+    velocity_ = across ? Vec2{} : next - now;
     if (next != now) applyOffset(next);
 }
 

@@ -167,15 +167,6 @@ void TableView::placeCell(ssize_t idx) {
     used_[idx] = cell;
 }
 
-void TableView::updateCellAtIndex(ssize_t idx) {
-    auto it = used_.find(idx);
-    if (it == used_.end()) return;
-    RefPtr<TableViewCell> old = it->second;
-    used_.erase(it);
-    moveToQueue(old.get());
-    placeCell(idx);
-}
-
 void TableView::layoutVisible() {
     if (laying_) return;
     laying_ = true;

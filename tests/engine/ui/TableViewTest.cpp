@@ -363,15 +363,35 @@ TEST_F(TableViewTest, EndWithoutATakenTouchReportsNothing) {
 }
 
 TEST_F(TableViewTest, DragScrollsAlongTheTableOnly) {
-    table->reloadData(); // at -1600, index 0 on top
-    drag({250, 300}, {330, 500}, 10); // 20 px up per move, 8 px right
-    frames(120);                       // any glide runs out
-    const Vec2 after = table->getContentOffset();
-    EXPECT_EQ(after.x, 0.f);
-    EXPECT_GT(after.y, -1600.f + 199.f); // at least the finger's 200 px
-    EXPECT_LE(after.y, 0.f);
-    EXPECT_FALSE(table->isScrolling());
-    EXPECT_EQ(table->cellAtIndex(0), nullptr);
+    struct Case {
+        const char* name;
+        bool horizontal;
+        Vec2 from, to;      // 10 moves; the finger also strays across the table
+        Vec2 start;         // offset after the reload
+        Vec2 along;         // unit direction the content must follow
+    };
+    const Case cases[] = {
+        {"vertical, finger up", false, {250, 300}, {330, 500}, {0, -1600}, {0, 1}},
+        {"horizontal, finger left", true, {450, 300}, {250, 380}, {0, 0}, {-1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.horizontal) makeHorizontal();
+        table->reloadData();
+        ASSERT_EQ(table->getContentOffset(), c.start);
+        drag(c.from, c.to, 10);
+        frames(120); // any glide runs out
+        const Vec2 moved = table->getContentOffset() - c.start;
+        const float distance = moved.x * c.along.x + moved.y * c.along.y;
+        EXPECT_GT(distance, 199.f) << "at least the finger's 200 px";
+        EXPECT_EQ(c.horizontal ? moved.y : moved.x, 0.f) << "nothing across the table";
+        EXPECT_GE(table->getContentOffset().x, table->minContainerOffset().x);
+        EXPECT_LE(table->getContentOffset().y, 0.f);
+        EXPECT_FALSE(table->isScrolling());
+        EXPECT_EQ(table->cellAtIndex(0), nullptr);
+        TearDown();
+    }
 
     // A scaled table moves by the finger's distance in its own units.
     SetUp();
@@ -425,6 +445,24 @@ TEST_F(TableViewTest, FlickGlidesOnAndStops) {
     EXPECT_LE(stopped, 0.f);
     frames(10);
     EXPECT_EQ(table->getContentOffset().y, stopped);
+}
+
+// The owner pulls an item out sideways: it drops the touched cell and ends the table's touch,
+// after which the table must stay where it is and report nothing.
+TEST_F(TableViewTest, OwnerEndingASidewaysMoveLeavesTheTableStill) {
+    table->reloadData();
+    table->setContentOffset({0.f, -1000.f});
+    ASSERT_TRUE(began({250, 450}));
+    ASSERT_NE(table->getTouchedCell(), nullptr);
+    for (int i = 1; i <= 5; ++i) moved({250.f + 15.f * static_cast<float>(i), 450.f + 4.f * static_cast<float>(i)});
+    const Vec2 released = table->getContentOffset();
+    EXPECT_GT(released.y, -1000.f); // the small upward part still scrolled
+    table->clearTouchedCell();
+    ended();
+    frames(60);
+    EXPECT_EQ(table->getContentOffset(), released);
+    EXPECT_FALSE(table->isScrolling());
+    EXPECT_TRUE(source.touched.empty());
 }
 
 TEST_F(TableViewTest, ScrollingAThousandTimesKeepsCellsAndListenersBounded) {

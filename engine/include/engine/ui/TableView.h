@@ -33,9 +33,11 @@ public:
 /// A scroll view showing a list of cells in one direction, building only the visible ones.
 ///
 /// Index 0 sits at the start: the left edge (horizontal) or the top (vertical, top-down fill;
-/// bottom-up puts it at the bottom). Cells that scroll out of view leave the container and wait
-/// in a small queue for `dequeueCell`; the queue is bounded, so a data source that always makes
-/// new cells does not make the number of cells grow. Content shorter than the view starts at its
+/// bottom-up puts it at the bottom). Cells that scroll out of view leave the container with
+/// clean-up (their actions, timers and listeners go, so content that registers a listener each
+/// time it enters does not pile them up) and wait in a small queue for `dequeueCell`; the queue
+/// is bounded, so a data source that always makes new cells does not make the number of cells
+/// grow. Content shorter than the view starts at its
 /// start edge and does not scroll.
 ///
 /// The table registers no listener. Its owner passes touches on: a taken touch records the
@@ -69,8 +71,6 @@ public:
     /// A cell that left the view, for reuse; null when none waits. The caller gets it
     /// autoreleased and no longer in the queue.
     TableViewCell* dequeueCell();
-    /// Asks the data source for the cell at `idx` again when that index is shown.
-    void updateCellAtIndex(ssize_t idx);
 
     ssize_t getNumberOfCells() const { return count_; }
     /// Cells shown now and cells waiting for reuse.

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "engine/base/RefPtr.h"
+#include "engine/event/EventListenerTouchOneByOne.h"
+#include "engine/math/Vec2.h"
+#include "engine/scene/Node.h"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+class Animation;
+class Event;
+class Touch;
+} // namespace engine
+
+/// How a popup enters and leaves: not at all, its whole UI node scaling, or the UI node's
+/// children one after another.
+enum ADD_UI_TYPE {
+    ADD_UI_NONE = 0,
+    ADD_UI_SCALE = 1,
+    ADD_UI_CHILDREN = 2,
+};
+
+/// Base of every screen, dialog and panel: builds its content in `onRun` (called from `init`),
+/// receives touches through a swallowing one-by-one listener with scene-graph priority, ticks a
+/// sound throttle every 0.05 s while in the scene, and offers hit tests, a grey dimming sheet,
+/// animated popups and the tapping-hand animation.
+///
+/// Views are made by each subclass's static `create`: new (nothrow), `init`, autorelease; the
+/// parent the caller adds it to owns it.
+class MoxiBaseView : public engine::Node {
+public:
+    /// Ticks of the throttle a sound needs to wait (10 x 0.05 s).
+    static constexpr int kEffectTicksPerSound = 10;
+    static constexpr float kEffectTickInterval = 0.05f;
+    static constexpr const char* kEffectTickKey = "MoxiBaseView::updateEffect";
+    static constexpr const char* kGrayLayerName = "grayLayer";
+    static constexpr const char* kGrayPicture = "common/hui.png";
+    static constexpr const char* kTapHandPattern = "common/tishi%d_gongju.png";
+
+    /// A plain base view (empty `onRun`); null when it could not be made.
+    static MoxiBaseView* create();
+
+    /// The last steps of every view's `create`: given the result of `new (std::nothrow)`, runs
+    /// `init`; on success autoreleases and returns the view, otherwise destroys it and answers
+    /// null (also for null).
+    template <class View>
+    static View* finishCreate(View* view) {
+        if (!view) return nullptr;
+        if (!view->init()) {
+            delete view;
+            return nullptr;
+        }
+        view->autorelease();
+        return view;
+    }
+
+    ~MoxiBaseView() override;
+
+    void onEnter() override;
+    void onExit() override;
+    /// Calls `onRun` and answers true.
+    bool init() override;
+
+    /// One throttle tick; the elapsed time is not used.
+    virtual void updateEffect(float dt);
+    /// Builds the view; the default builds nothing.
+    virtual void onRun();
+    virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    /// Ends the touch like a lifted finger.
+    virtual void onTouchCancelled(engine::Touch* touch, engine::Event* event);
+
+    virtual engine::Node* getClickNode() const { return clickNode_; }
+    virtual void setClickNode(engine::Node* node) { clickNode_ = node; }
+    virtual engine::Node* getUINode() const { return uiNode_; }
+    virtual void setUINode(engine::Node* node) { uiNode_ = node; }
+    virtual engine::Node* getUIBgNode() const { return uiBgNode_; }
+    virtual void setUIBgNode(engine::Node* node) { uiBgNode_ = node; }
+    virtual bool getIsClose() const { return isClose_; }
+    /// Keeps only the lowest bit.
+    virtual void setIsClose(int close) { isClose_ = (close & 1) != 0; }
+
+    /// Plays the sound through the sound manager when at least 10 ticks have passed since the
+    /// last one (and restarts the count); otherwise drops it.
+    void onPlayEffect(const std::string& file);
+    int getEffectTick() const { return effectTick_; }
+
+    /// Whether `worldPoint` lies in the node's box (edges included), for a node that is shown:
+    /// visible, own opacity above 0, every ancestor visible.
+    bool getIsClickNode(engine::Node* node, const engine::Vec2& worldPoint) const;
+    /// Like getIsClickNode, but hits when the box meets a square of `side` centred on the point.
+    bool getIsClickNodeRect(engine::Node* node, const engine::Vec2& worldPoint, float side) const;
+
+    /// Adds the grey sheet "grayLayer" covering the window.
+    void addGrayLayer();
+    /// Adds `popup` at z 100 and animates it in.
+    void addSUINode(MoxiBaseView* popup, int type);
+    /// Closes `popup` once: animates it out, then calls `done` (may be empty) and removes it.
+    /// A second call while it closes does nothing.
+    void removeSUINode(MoxiBaseView* popup, int type, std::function<void()> done);
+    /// The tapping hand: two frames, 0.2 s each, 3 loops, earlier picture restored at the end.
+    static engine::Animation* createAnimation();
+
+protected:
+    MoxiBaseView() = default;
+
+    /// A new swallowing one-by-one listener bound to the four virtual handlers. The handlers
+    /// keep the view alive while they run (a dialog may remove itself from its own handler) but
+    /// do not own it otherwise.
+    engine::EventListenerTouchOneByOne* createTouchListener();
+    /// Registers a new listener at a fixed priority and returns it (the caller keeps it and
+    /// removes it on exit).
+    engine::EventListenerTouchOneByOne* addFixedPriorityTouchListener(int priority);
+    /// Takes `listener` out of the event dispatcher (nothing for null) and clears the handle.
+    static void removeTouchListener(engine::RefPtr<engine::EventListenerTouchOneByOne>& listener);
+
+private:
+    int effectTick_ = 0;
+    engine::Node* clickNode_ = nullptr;
+    engine::Node* uiNode_ = nullptr;
+    engine::Node* uiBgNode_ = nullptr;
+    bool isClose_ = false;
+    // The scene-graph listener made on the first entry; re-entering keeps it.
+    engine::RefPtr<engine::EventListenerTouchOneByOne> baseListener_;
+};

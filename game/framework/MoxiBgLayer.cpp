@@ -1,0 +1,58 @@
+#include "framework/MoxiBgLayer.h"
+
+#include "framework/MoxiViewRegistry.h"
+
+#include "engine/base/Log.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+#include <new>
+
+namespace {
+constexpr const char* kTag = "MoxiBgLayer";
+// Held for the whole run; a test reset releases it.
+MoxiBgLayer* instance = nullptr;
+} // namespace
+
+MoxiBgLayer* MoxiBgLayer::getInstance() {
+    if (!instance) {
+        auto* layer = new (std::nothrow) MoxiBgLayer();
+        if (!layer || !layer->init()) {
+            FC_LOGE(kTag, "the background layer could not be made");
+            delete layer;
+            return nullptr;
+        }
+        instance = layer;
+    }
+    return instance;
+}
+
+void MoxiBgLayer::resetInstanceForTesting() {
+    if (!instance) return;
+    instance->removeFromParent(true);
+    instance->release();
+    instance = nullptr;
+}
+
+void MoxiBgLayer::onEnter() {
+    // A layer taken off and put back (a second start of the frame) keeps one listener.
+    if (!keyListener_ || !keyListener_->isRegistered()) {
+        auto* listener = engine::EventListenerKeyboard::create();
+        listener->onKeyReleased = [this](engine::KeyCode key, engine::Event* event) { onKeyReleased(key, event); };
+        engine::Director::getInstance().getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+        keyListener_ = listener;
+    }
+    engine::Layer::onEnter();
+}
+
+void MoxiBgLayer::onKeyReleased(engine::KeyCode key, engine::Event*) {
+    if (key != engine::KeyCode::BACK) return;
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    if (!scene) return;
+    if (scene->getChildByName(kExitDialogName)) return;
+    engine::Node* dialog = MoxiViewRegistry::getInstance().createDialog(MoxiViewRegistry::kExitDialog);
+    if (!dialog) return;
+    dialog->setName(kExitDialogName);
+    scene->addChild(dialog);
+}

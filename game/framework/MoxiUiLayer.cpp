@@ -1,0 +1,51 @@
+#include "framework/MoxiUiLayer.h"
+
+#include "framework/MoxiData.h"
+
+#include "engine/base/Log.h"
+
+#include <new>
+
+namespace {
+constexpr const char* kTag = "MoxiUiLayer";
+MoxiUiLayer* instance = nullptr;
+} // namespace
+
+MoxiUiLayer* MoxiUiLayer::getInstance() {
+    if (!instance) {
+        MoxiUiLayer* layer = finishCreate(new (std::nothrow) MoxiUiLayer());
+        if (!layer) {
+            FC_LOGE(kTag, "the dialog layer could not be made");
+            return nullptr;
+        }
+        layer->retain();
+        instance = layer;
+    }
+    return instance;
+}
+
+void MoxiUiLayer::resetInstanceForTesting() {
+    if (!instance) return;
+    instance->removeFromParent(true);
+    instance->release();
+    instance = nullptr;
+}
+
+void MoxiUiLayer::addHideBannerUI(engine::Node* dialog) {
+    if (!dialog) {
+        FC_LOGE(kTag, "addHideBannerUI: no dialog given");
+        return;
+    }
+    addChild(dialog, 0);
+    bannerWasVisible = MoxiData::getInstance().getBannerVisible();
+    if (bannerWasVisible) {
+        // The banner is hidden by the host bridge once it is part of the frame.
+    }
+}
+
+void MoxiUiLayer::removeHideBannerUI(engine::Node* dialog) {
+    if (dialog && dialog->getParent() == this) removeChild(dialog, true);
+    if (bannerWasVisible) {
+        // The banner is asked for again by the host bridge once it is part of the frame.
+    }
+}

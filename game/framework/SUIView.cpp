@@ -1,0 +1,25 @@
+#include "framework/SUIView.h"
+
+#include <new>
+
+SUIView* SUIView::create() { return finishCreate(new (std::nothrow) SUIView()); }
+
+SUIView::~SUIView() { removeTouchListener(touchListener); }
+
+void SUIView::onEnter() { enterWithPriority(kTouchPriority); }
+
+void SUIView::enterWithPriority(int priority) {
+    removeTouchListener(touchListener);
+    touchListener = addFixedPriorityTouchListener(priority);
+    // The plain node entry: no scene-graph listener and no tick for a dialog.
+    engine::Node::onEnter();
+}
+
+void SUIView::onExit() {
+    removeTouchListener(touchListener);
+    engine::Node::onExit();
+}
+
+void SUIView::clearEvent(bool off) {
+    if (touchListener) touchListener->setEnabled(!off);
+}
