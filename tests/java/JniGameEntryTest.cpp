@@ -2,6 +2,7 @@
 // binding of the native methods declared in the host's classes.
 #include "framework/MoxiButtonLayer.h"
 #include "framework/MoxiData.h"
+#include "framework/MoxiScreenManager.h"
 #include "platform/MoxiSDKManager.h"
 
 #include "engine/host/HostBridge.h"
@@ -31,6 +32,7 @@ protected:
         setBannerHeight("50");
         MoxiButtonLayer::resetInstanceForTesting();
         MoxiData::resetInstanceForTesting();
+        MoxiScreenManager::resetInstanceForTesting();
     }
 
     static JNIEnv* env() { return jvm().env; }
@@ -105,6 +107,15 @@ TEST_F(JniGameEntryTest, BannerCallbacksSetTheFlagsWithoutCallingTheHost) {
 
     callJava("ADInterstialManager", "onInterstitialCloseComplete");
     EXPECT_EQ(takeCalls(), "");
+}
+
+TEST_F(JniGameEntryTest, ABannerLoadedWhileWantedIsShownAtOnce) {
+    MoxiScreenManager::getInstance().currentScene = 3;
+    MoxiData::getInstance().setBannerVisible(true);
+    callJava("ADBannerManager", "onBannerSuccess");
+    EXPECT_EQ(takeCalls(), "getBannerHeight;showBanner");
+    EXPECT_TRUE(MoxiData::getInstance().getBannerSuccess());
+    EXPECT_TRUE(MoxiData::getInstance().getBannerVisible());
 }
 
 TEST_F(JniGameEntryTest, BannerHeightFromTheJavaText) {

@@ -1,6 +1,6 @@
 #include "platform/MoxiSDKManager.h"
 
-#include "HostFixture.h"
+#include "FrameFixture.h"
 
 #include "engine/base/Log.h"
 
@@ -10,7 +10,7 @@ using Calls = std::vector<std::string>;
 
 namespace {
 
-class MoxiSDKManagerTest : public fctest::HostFixture {};
+class MoxiSDKManagerTest : public fctest::FrameFixture {};
 
 TEST(MoxiSDKManagerText, LeadingIntegerLikeAtoiButClamped) {
     struct Case {
@@ -155,6 +155,156 @@ TEST_F(MoxiSDKManagerTest, InstalledAppsAreSplitAtCommas) {
     EXPECT_EQ(MoxiData::getInstance().getAppList(), (std::vector<std::string>{"com.a", "", "com.b"}));
     MoxiSDKManager::setAppList("");
     EXPECT_TRUE(MoxiData::getInstance().getAppList().empty());
+}
+
+} // namespace
+
+namespace {
+
+// The banner's three flags, whether the area is on screen and the main layer's height.
+struct BannerState {
+    bool close, success, visible;
+    bool area;
+};
+
+enum class BannerEvent { Show, Hide, Loaded, Closed };
+
+class BannerStateTest : public fctest::FrameFixture {
+protected:
+    void setState(int scene, const BannerState& s) {
+        MoxiScreenManager::getInstance().currentScene = scene;
+        MoxiData& data = MoxiData::getInstance();
+        data.setBannerClose(s.close);
+        data.setBannerSuccess(s.success);
+        data.setBannerVisible(s.visible);
+        node(MoxiSDKManager::kBannerBgName)->setVisible(s.area);
+        node(MoxiSDKManager::kBannerAdsName)->setVisible(s.area);
+        MoxiMainLayer::getInstance()->setPositionY(s.area ? 65.f : 0.f);
+        host().clearCalls();
+    }
+    void expectState(const BannerState& s) {
+        MoxiData& data = MoxiData::getInstance();
+        EXPECT_EQ(data.getBannerClose(), s.close);
+        EXPECT_EQ(data.getBannerSuccess(), s.success);
+        EXPECT_EQ(data.getBannerVisible(), s.visible);
+        if (s.area) {
+            EXPECT_TRUE(bannerAreaShown());
+            EXPECT_FLOAT_EQ(mainLayerY(), 65.f);
+        } else {
+            EXPECT_TRUE(bannerAreaHidden());
+            EXPECT_FLOAT_EQ(mainLayerY(), 0.f);
+        }
+    }
+    static void fire(BannerEvent e) {
+        switch (e) {
+        case BannerEvent::Show: MoxiSDKManager::showBanner(); break;
+        case BannerEvent::Hide: MoxiSDKManager::hideBanner(); break;
+        case BannerEvent::Loaded: MoxiSDKManager::onBannerSuccess(); break;
+        case BannerEvent::Closed: MoxiSDKManager::onBannerClose(); break;
+        }
+    }
+};
+
+TEST_F(BannerStateTest, EachStateAndEventGivesTheNextStateAndTheHostCalls) {
+    const BannerState idle{false, false, false, false};
+    const BannerState wanted{false, false, true, false};
+    const BannerState loaded{false, true, false, false};
+    const BannerState shown{false, true, true, true};
+    const BannerState closed{true, false, false, false};
+    const BannerState closedLoaded{true, true, false, false};
+    struct Case {
+        const char* name;
+        int scene;
+        BannerState from;
+        BannerEvent event;
+        Calls calls;
+        BannerState to;
+    };
+    const Case cases[] = {
+        {"no scene yet: refused", 0, loaded, BannerEvent::Show, {}, loaded},
+        {"logo: refused", 1, idle, BannerEvent::Show, {}, idle},
+        {"title: refused even when loaded", 2, loaded, BannerEvent::Show, {}, loaded},
+        {"map, nothing loaded: host asked", 3, idle, BannerEvent::Show, {"showBanner"}, wanted},
+        {"map, loaded: shown and lifted", 3, loaded, BannerEvent::Show, {"getBannerHeight", "showBanner"}, shown},
+        {"trophy room, loaded", 9, loaded, BannerEvent::Show, {"getBannerHeight", "showBanner"}, shown},
+        {"shown again", 6, shown, BannerEvent::Show, {"getBannerHeight", "showBanner"}, shown},
+        {"closed: refused", 5, closed, BannerEvent::Show, {}, closed},
+        {"hide shown: loaded stays", 4, shown, BannerEvent::Hide, {"hideBanner"}, loaded},
+        {"hide while wanted", 7, wanted, BannerEvent::Hide, {"hideBanner"}, idle},
+        {"hide on the title", 2, idle, BannerEvent::Hide, {"hideBanner"}, idle},
+        {"loaded while wanted: shown", 3, wanted, BannerEvent::Loaded, {"getBannerHeight", "showBanner"}, shown},
+        {"loaded while not wanted: only recorded", 3, idle, BannerEvent::Loaded, {}, loaded},
+        {"loaded while closed: only recorded", 8, closed, BannerEvent::Loaded, {}, closedLoaded},
+        {"closed while shown", 3, shown, BannerEvent::Closed, {}, closed},
+        {"closed while wanted", 5, wanted, BannerEvent::Closed, {}, closed},
+        {"closed on the title", 2, loaded, BannerEvent::Closed, {}, closed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setState(c.scene, c.from);
+        fire(c.event);
+        EXPECT_EQ(takeCalls(), c.calls);
+        expectState(c.to);
+    }
+}
+
+TEST_F(BannerStateTest, AClosedBannerIsAskedForAgainOnlyAfter120Seconds) {
+    setState(3, {false, true, true, true});
+    MoxiSDKManager::onBannerClose();
+    for (double at : {1.0, 60.0, 119.5}) {
+        SCOPED_TRACE(at);
+        advance(at - elapsed());
+        MoxiSDKManager::hideBanner(); // a scene switch
+        MoxiSDKManager::showBanner(); // the new scene's request
+        EXPECT_EQ(takeCalls(), (Calls{"hideBanner"}));
+    }
+    advance(121 - elapsed());
+    MoxiSDKManager::showBanner();
+    // The host is asked although nothing loaded since; the area waits for its report.
+    EXPECT_EQ(takeCalls(), (Calls{"showBanner"}));
+    expectState({false, false, true, false});
+    MoxiSDKManager::onBannerSuccess();
+    expectState({false, true, true, true});
+}
+
+TEST_F(BannerStateTest, ADialogThatHidTheBannerBringsItBackWhenItCloses) {
+    setState(4, {false, true, true, true});
+    engine::Node* dialog = engine::Node::create();
+    MoxiUiLayer::getInstance()->addHideBannerUI(dialog);
+    EXPECT_EQ(takeCalls(), (Calls{"hideBanner"}));
+    expectState({false, true, false, false});
+
+    MoxiSDKManager::onBannerSuccess(); // a report meanwhile does not bring the area back
+    expectState({false, true, false, false});
+
+    MoxiUiLayer::getInstance()->removeHideBannerUI(dialog);
+    EXPECT_EQ(takeCalls(), (Calls{"getBannerHeight", "showBanner"}));
+    expectState({false, true, true, true});
+}
+
+TEST_F(BannerStateTest, TheLiftFollowsTheHostsHeightEachTime) {
+    setState(3, {false, true, false, false});
+    host().setAnswer("getBannerHeight", std::string("120"));
+    MoxiSDKManager::showBanner();
+    EXPECT_FLOAT_EQ(mainLayerY(), 135.f);
+    host().setMissing("getBannerHeight");
+    MoxiSDKManager::showBanner();
+    EXPECT_FLOAT_EQ(mainLayerY(), 15.f);
+    // Only the main layer moves.
+    EXPECT_FLOAT_EQ(MoxiButtonLayer::getInstance()->getPositionY(), 0.f);
+    EXPECT_FLOAT_EQ(MoxiUiLayer::getInstance()->getPositionY(), 0.f);
+}
+
+TEST_F(BannerStateTest, ThePolicyTextBoxGoesOnTheRunningSceneWhenRegistered) {
+    MoxiSDKManager::onYinSiZhengCe(); // not registered: nothing
+    EXPECT_EQ(scene()->getChildByName("policy_box"), nullptr);
+    MoxiViewRegistry::getInstance().setDialog(MoxiViewRegistry::kPrivacyPolicyText, [] {
+        engine::Node* box = engine::Node::create();
+        box->setName("policy_box");
+        return box;
+    });
+    MoxiSDKManager::onYinSiZhengCe();
+    EXPECT_NE(scene()->getChildByName("policy_box"), nullptr);
 }
 
 } // namespace
