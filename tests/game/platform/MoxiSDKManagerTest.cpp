@@ -308,3 +308,28 @@ TEST_F(BannerStateTest, ThePolicyTextBoxGoesOnTheRunningSceneWhenRegistered) {
 }
 
 } // namespace
+
+namespace {
+
+class SceneBuildAdsTest : public fctest::FrameFixture {};
+
+TEST_F(SceneBuildAdsTest, HospitalAndTrophyBuildsAskForAFullScreenAdAtMostOnceIn10Seconds) {
+    struct Step {
+        double at;
+        int scene;
+        bool fullScreen;
+    };
+    const Step steps[] = {{0, 6, true}, {4, 9, false}, {8, 5, false}, {10.5, 9, true}, {12, 6, false}, {21, 6, true}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(::testing::Message() << "scene " << s.scene << " at " << s.at);
+        advance(s.at - elapsed());
+        host().clearCalls();
+        MoxiScreenManager::getInstance().changeScene(s.scene, false);
+        EXPECT_EQ(host().callsTo("showInterstitial").size(), s.fullScreen ? 1u : 0u);
+        // Every build from the map on asks for the banner after hiding it.
+        EXPECT_EQ(host().callsTo("hideBanner").size(), 1u);
+        EXPECT_EQ(host().callsTo("showBanner").size(), 1u);
+    }
+}
+
+} // namespace
