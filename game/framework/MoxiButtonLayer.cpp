@@ -30,12 +30,15 @@ void playClick() { MoxiSoundManager::getInstance().onPlayEffect(MoxiButtonLayer:
 
 // Move (eased) and turn together, then settle back to 0 degrees; `last` (may be null) ends it.
 engine::Sequence* fanMove(bool open, const engine::Vec2& to, float angle, bool turn, engine::FiniteTimeAction* last) {
-    engine::ActionInterval* move = engine::MoveTo::create(0.3f, to);
-    move = open ? static_cast<engine::ActionInterval*>(engine::EaseBackOut::create(move))
-                : static_cast<engine::ActionInterval*>(engine::EaseBackIn::create(move));
-    engine::FiniteTimeAction* first = turn ? static_cast<engine::FiniteTimeAction*>(engine::Spawn::create(
-                                                 {move, engine::RotateTo::create(0.3f, angle)}))
-                                           : move;
+    engine::MoveTo* move = engine::MoveTo::create(0.3f, to);
+    engine::ActionInterval* eased = nullptr;
+    if (open) {
+        eased = engine::EaseBackOut::create(move);
+    } else {
+        eased = engine::EaseBackIn::create(move);
+    }
+    engine::FiniteTimeAction* first = eased;
+    if (turn) first = engine::Spawn::create({eased, engine::RotateTo::create(0.3f, angle)});
     std::vector<engine::FiniteTimeAction*> steps{first, engine::RotateTo::create(0.1f, 0.f)};
     if (last) steps.push_back(last);
     return engine::Sequence::create(steps);
