@@ -1,6 +1,7 @@
 #include "framework/MoxiUiLayer.h"
 
 #include "framework/MoxiData.h"
+#include "platform/MoxiSDKManager.h"
 
 #include "engine/base/Log.h"
 
@@ -38,14 +39,11 @@ void MoxiUiLayer::addHideBannerUI(engine::Node* dialog) {
     }
     addChild(dialog, 0);
     bannerWasVisible = MoxiData::getInstance().getBannerVisible();
-    if (bannerWasVisible) {
-        // The banner is hidden by the host bridge once it is part of the frame.
-    }
+    if (bannerWasVisible) MoxiSDKManager::hideBanner();
 }
 
 void MoxiUiLayer::removeHideBannerUI(engine::Node* dialog) {
     if (dialog && dialog->getParent() == this) removeChild(dialog, true);
-    if (bannerWasVisible) {
-        // The banner is asked for again by the host bridge once it is part of the frame.
-    }
+    // The host bridge applies its own refusals (player closed it, scene below the map).
+    if (bannerWasVisible) MoxiSDKManager::showBanner();
 }

@@ -154,10 +154,8 @@ void ParticleSystem::resetSystem() {
     emitOwed_ = 0.0;
     particles_.clear();
     if (rng_ == 0) rng_ = 1; // xorshift never leaves zero
-    if (!updating_) {
-        scheduleUpdate();
-        updating_ = true;
-    }
+    // Asked of the scheduler, not remembered: a clean-up may have dropped the update.
+    if (!isUpdateScheduled()) scheduleUpdate();
 }
 
 void ParticleSystem::stopSystem() {
@@ -266,10 +264,7 @@ void ParticleSystem::update(float dt) {
 
 void ParticleSystem::finishIfDone() {
     if (!isFinished()) return;
-    if (updating_) {
-        unscheduleUpdate();
-        updating_ = false;
-    }
+    if (isUpdateScheduled()) unscheduleUpdate();
     if (autoRemove_ && getParent()) removeFromParent(true);
 }
 

@@ -462,6 +462,11 @@ void Node::unscheduleUpdate() {
     if (auto* s = scheduler()) s->unscheduleUpdate(this);
 }
 
+bool Node::isUpdateScheduled() const {
+    auto* s = scheduler();
+    return s && s->isUpdateScheduled(this);
+}
+
 // --- Pausing -----------------------------------------------------------------------------
 
 void Node::pause() { setPausedRecursive(true); }

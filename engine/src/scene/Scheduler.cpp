@@ -202,6 +202,11 @@ void Scheduler::unscheduleUpdate(Ref* target) {
     dropTargetIfEmpty(target);
 }
 
+bool Scheduler::isUpdateScheduled(const Ref* target) const {
+    const TargetState* state = findState(target);
+    return state && state->update && !state->update->removed;
+}
+
 void Scheduler::pauseTarget(Ref* target) {
     auto it = targets_.find(target);
     if (it != targets_.end()) it->second.paused = true;

@@ -126,17 +126,25 @@ void SkeletonPose::applyAtTime(const AnimationData& animation, float seconds) {
 }
 
 float SkeletonPose::frameAt(const AnimationData& animation, float frameRate, float seconds) {
-    if (!std::isfinite(seconds) || seconds <= 0.f || !(frameRate > 0.f) || animation.duration <= 0) return 0.f;
-    const float duration = static_cast<float>(animation.duration);
-    const double frames = static_cast<double>(seconds) * frameRate;
-    if (animation.playTimes > 0 && frames >= static_cast<double>(duration) * animation.playTimes) return duration;
-    return static_cast<float>(std::fmod(frames, static_cast<double>(duration)));
+    return frameAt(animation, frameRate, static_cast<double>(seconds), animation.playTimes);
+}
+
+float SkeletonPose::frameAt(const AnimationData& animation, float frameRate, double seconds, int playTimes) {
+    if (!std::isfinite(seconds) || seconds <= 0.0 || !(frameRate > 0.f) || animation.duration <= 0) return 0.f;
+    const double duration = animation.duration;
+    const double frames = seconds * frameRate;
+    if (playTimes > 0 && frames >= duration * playTimes) return static_cast<float>(duration);
+    return static_cast<float>(std::fmod(frames, duration));
 }
 
 bool SkeletonPose::isFinishedAt(const AnimationData& animation, float frameRate, float seconds) {
-    if (animation.playTimes == 0) return false;
+    return isFinishedAt(animation, frameRate, static_cast<double>(seconds), animation.playTimes);
+}
+
+bool SkeletonPose::isFinishedAt(const AnimationData& animation, float frameRate, double seconds, int playTimes) {
+    if (playTimes <= 0) return false;
     if (animation.duration <= 0 || !(frameRate > 0.f)) return true;
-    return static_cast<double>(seconds) * frameRate >= static_cast<double>(animation.duration) * animation.playTimes;
+    return seconds * frameRate >= static_cast<double>(animation.duration) * playTimes;
 }
 
 AffineTransform SkeletonPose::slotDisplayWorld(int slot, const SkinData& skin) const {

@@ -476,3 +476,42 @@ TEST_F(ParticleSystemTest, NodeScaleScalesTheEffect) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ParticleSystemTest, FinishedSystemsLeftInTheTreeHaveNoFrameWork) {
+    Scene* scene = Scene::create();
+    Director::getInstance().runWithScene(scene);
+    std::vector<ParticleSystem*> finished;
+    for (int i = 0; i < 200; ++i) {
+        finished.push_back(ParticleSystem::createWithConfig(steadyDesign(10, 0.25f, 0.25f)));
+        scene->addChild(finished.back());
+    }
+    ParticleSystem* live = ParticleSystem::createWithConfig(steadyDesign(10, 0.25f, -1.f));
+    scene->addChild(live);
+    for (int i = 0; i < 8; ++i) Director::getInstance().step(0.125f);
+    for (ParticleSystem* s : finished) {
+        ASSERT_TRUE(s->isFinished());
+        EXPECT_FALSE(s->isUpdateScheduled());
+    }
+    EXPECT_TRUE(live->isUpdateScheduled());
+    EXPECT_EQ(scene->getChildrenCount(), 201u);
+}
+
+TEST_F(ParticleSystemTest, SystemCleanedUpAndAddedAgainRunsAfterAReset) {
+    Scene* scene = Scene::create();
+    Director::getInstance().runWithScene(scene);
+    RefPtr<ParticleSystem> system = ParticleSystem::createWithConfig(steadyDesign(10, 0.5f, -1.f));
+    scene->addChild(system.get());
+    Director::getInstance().step(0.125f);
+    ASSERT_GT(system->getParticleCount(), 0);
+    system->removeFromParent(true); // the clean-up drops its per-frame update
+    EXPECT_FALSE(system->isUpdateScheduled());
+    scene->addChild(system.get());
+    system->resetSystem();
+    Director::getInstance().step(0.125f);
+    Director::getInstance().step(0.125f);
+    EXPECT_GT(system->getParticleCount(), 0);
+}
+
+} // namespace

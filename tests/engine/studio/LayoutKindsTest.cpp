@@ -1,7 +1,10 @@
 #include "StudioFixture.h"
 
+#include "engine/particle/ParticleSystem.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/studio/Timeline.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/LoadingBar.h"
 
 #include <functional>
 #include <typeinfo>
@@ -22,6 +25,9 @@ TEST_F(StudioTest, KindsAreToldApartByTheirType) {
     const KindCase cases[] = {
         {"node", [](Node* n) { return typeid(*n) == typeid(Node); }},
         {"sprite", [](Node* n) { return dynamic_cast<Sprite*>(n) != nullptr; }},
+        {"text", [](Node* n) { return dynamic_cast<Label*>(n) != nullptr; }},
+        {"loadingBar", [](Node* n) { return dynamic_cast<LoadingBar*>(n) != nullptr; }},
+        {"particle", [](Node* n) { return dynamic_cast<ParticleSystem*>(n) != nullptr; }},
     };
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -99,4 +105,100 @@ TEST_F(StudioTest, PictureKeyFramesSwitchOnTheirFrames) {
     }
     // A picture track on a node that has none is skipped with a warning.
     EXPECT_TRUE(log.contains("plain", LogLevel::Warning));
+}
+
+TEST_F(StudioTest, TextKeepsItsTextFontColourAreaAndAlignment) {
+    Node* root = parse(withChildren(R"({"kind": "text", "name": "t", "text": "\u4f60\u597d aaaa aaaa aaaa",
+                                        "fontSize": 28, "textColor": [90, 40, 20], "areaWidth": 120,
+                                        "align": "center", "color": [10, 20, 30], "opacity": 125},
+                                       {"kind": "text", "name": "plain"})"));
+    auto* t = dynamic_cast<Label*>(root->getChildByName("t"));
+    auto* plain = dynamic_cast<Label*>(root->getChildByName("plain"));
+    ASSERT_TRUE(t && plain);
+    EXPECT_EQ(t->getString(), "\u4f60\u597d aaaa aaaa aaaa");
+    EXPECT_EQ(t->getFontSize(), 28.f);
+    EXPECT_EQ(t->getTextColor(), Color4B(90, 40, 20, 255));
+    EXPECT_EQ(t->getAreaWidth(), 120.f);
+    EXPECT_EQ(t->getHorizontalAlignment(), TextAlign::Center);
+    EXPECT_GT(t->getLineCount(), 1u); // wrapped at the area width
+    EXPECT_EQ(t->getContentSize().width, 120.f);
+    // The node's own colour and opacity stay apart from the text colour.
+    EXPECT_EQ(t->getColor(), Color3B(10, 20, 30));
+    EXPECT_EQ(t->getOpacity(), 125);
+
+    EXPECT_EQ(plain->getString(), "");
+    EXPECT_EQ(plain->getFontSize(), 24.f);
+    EXPECT_EQ(plain->getTextColor(), Color4B(255, 255, 255, 255));
+    EXPECT_EQ(plain->getAreaWidth(), 0.f);
+    EXPECT_EQ(plain->getHorizontalAlignment(), TextAlign::Left);
+}
+
+TEST_F(StudioTest, LoadingBarKeepsItsPicturePercentAndDirection) {
+    std::string full = writePicture("3/bar.png", 200, 10);
+    Node* root = parse(withChildren(R"({"kind": "loadingBar", "name": "a", "picture": "3/bar.png", "percent": 0,
+                                        "direction": "rightToLeft"},
+                                       {"kind": "loadingBar", "name": "b", "picture": "3/bar.png", "percent": 37.5},
+                                       {"kind": "loadingBar", "name": "c"})"));
+    auto* a = dynamic_cast<LoadingBar*>(root->getChildByName("a"));
+    auto* b = dynamic_cast<LoadingBar*>(root->getChildByName("b"));
+    auto* c = dynamic_cast<LoadingBar*>(root->getChildByName("c"));
+    ASSERT_TRUE(a && b && c);
+    ASSERT_NE(a->getTexture(), nullptr);
+    EXPECT_EQ(a->getTexture()->getPath(), full);
+    EXPECT_EQ(a->getContentSize(), Size(200.f, 10.f));
+    EXPECT_EQ(a->getPercent(), 0.f);
+    EXPECT_EQ(a->getDirection(), LoadingBar::Direction::Right);
+    EXPECT_EQ(b->getPercent(), 37.5f);
+    EXPECT_EQ(b->getDrawnWidth(), 75);
+    EXPECT_EQ(b->getDirection(), LoadingBar::Direction::Left);
+    EXPECT_EQ(c->getTexture(), nullptr);
+    EXPECT_EQ(c->getPercent(), 100.f);
+    EXPECT_FALSE(log.contains("", LogLevel::Error));
+}
+
+TEST_F(StudioTest, ParticleNodeRunsItsDesignAndAMissingDesignIsHarmless) {
+    assets.write("fx/texiao1.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>maxParticles</key><real>20</real><key>duration</key><real>-1</real>
+<key>particleLifespan</key><real>1</real><key>startParticleSize</key><real>4</real>
+</dict></plist>
+)");
+    Node* root = parse(withChildren(R"({"kind": "particle", "name": "lizi", "plist": "fx/texiao1.plist",
+                                        "visible": false},
+                                       {"kind": "particle", "name": "gone", "plist": "nowhere.plist"},
+                                       {"kind": "particle", "name": "unnamed"})"));
+    auto* lizi = dynamic_cast<ParticleSystem*>(root->getChildByName("lizi"));
+    auto* gone = dynamic_cast<ParticleSystem*>(root->getChildByName("gone"));
+    auto* unnamed = dynamic_cast<ParticleSystem*>(root->getChildByName("unnamed"));
+    ASSERT_TRUE(lizi && gone && unnamed);
+    EXPECT_EQ(lizi->getTotalParticles(), 20);
+    EXPECT_EQ(lizi->getDuration(), ParticleSystem::DURATION_INFINITY);
+    EXPECT_FALSE(lizi->isVisible());
+    EXPECT_TRUE(log.contains("nowhere.plist", LogLevel::Error));
+    EXPECT_TRUE(log.contains("unnamed", LogLevel::Error));
+    scene->addChild(root);
+    frames(10);
+    EXPECT_TRUE(lizi->isActive());
+    EXPECT_GT(lizi->getParticleCount(), 0);
+    EXPECT_TRUE(gone->isFinished());
+    EXPECT_TRUE(unnamed->isFinished());
+}
+
+TEST_F(StudioTest, PictureKeyFramesAlsoChangeALoadingBarsPicture) {
+    writePicture("bar1.png", 100, 10);
+    std::string second = writePicture("bar2.png", 50, 8);
+    writeLayout("bar.layout.json", R"({"root": {"children": [
+        {"kind": "loadingBar", "name": "bar", "picture": "bar1.png", "percent": 50}]},
+      "timeline": {"duration": 10, "tracks": [
+        {"node": "bar", "property": "picture", "keys": [{"frame": 0, "value": "bar1.png"}, {"frame": 5, "value": "bar2.png"}]}]}})");
+    Node* root = LayoutLoader::loadNode("bar.csb");
+    scene->addChild(root);
+    root->runAction(LayoutLoader::loadTimeline("bar.csb"));
+    frames(6);
+    auto* bar = static_cast<LoadingBar*>(root->getChildByName("bar"));
+    ASSERT_NE(bar->getTexture(), nullptr);
+    EXPECT_EQ(bar->getTexture()->getPath(), second);
+    EXPECT_EQ(bar->getContentSize(), Size(50.f, 8.f));
+    EXPECT_EQ(bar->getPercent(), 50.f);
+    EXPECT_FALSE(log.contains("bar", LogLevel::Warning));
 }

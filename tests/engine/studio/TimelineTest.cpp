@@ -264,3 +264,43 @@ TEST_F(TimelineTest, ClonesRunIndependently) {
     EXPECT_NEAR(node("pet")->getPositionX(), 30.f, 1e-3f);
     EXPECT_EQ(original->getTarget(), nullptr);
 }
+
+TEST_F(TimelineTest, EveryEaseNameShapesTheWayBetweenKeyFrames) {
+    struct Case {
+        const char* ease;
+        float quarter, half; // progress shown a quarter and half way from 0 to 100
+    };
+    // Exact curve values: a name mapped to the wrong curve shows at one of the two points.
+    const Case cases[] = {
+        {"linear", 25.f, 50.f},
+        {"constant", 0.f, 0.f},
+        {"quadIn", 6.25f, 25.f},
+        {"quadOut", 43.75f, 75.f},
+        {"quadInOut", 12.5f, 50.f},
+        {"cubicIn", 1.5625f, 12.5f},
+        {"cubicOut", 57.8125f, 87.5f},
+        {"cubicInOut", 6.25f, 50.f},
+        {"sineIn", 7.612047f, 29.289322f},
+        {"sineOut", 38.268343f, 70.710678f},
+        {"sineInOut", 14.644661f, 50.f},
+        {"backIn", -6.413656f, -8.769750f},
+        {"backOut", 81.740969f, 108.769750f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ease);
+        const std::string json = std::string(R"({"root": {}, "timeline": {"duration": 40, "tracks": [
+            {"node": "", "property": "position",
+             "keys": [{"frame": 0, "value": [0, 0], "ease": ")") + c.ease + R"("}, {"frame": 40, "value": [100, 0]}]}]}})";
+        Node* r = parse(json);
+        scene->addChild(r);
+        r->runAction(LayoutLoader::timelineFromString(json, c.ease));
+        frames(10);
+        EXPECT_NEAR(r->getPositionX(), c.quarter, 1e-3f);
+        frames(10);
+        EXPECT_NEAR(r->getPositionX(), c.half, 1e-3f);
+        frames(20);
+        EXPECT_EQ(r->getPositionX(), 100.f);
+        r->removeFromParent();
+    }
+    EXPECT_FALSE(log.contains("", LogLevel::Error));
+}

@@ -1,5 +1,9 @@
 #include "ViewFixture.h"
 
+#include "framework/MoxiData.h"
+
+#include "engine/host/HostBridge.h"
+#include "engine/host/StandInHostBackend.h"
 #include "engine/scene/Director.h"
 #include "support/TouchInjector.h"
 
@@ -126,6 +130,84 @@ TEST_F(FrameLayersTest, AddUINodeMakesTheViewTheRootAndNullKeepsTheOldOne) {
     EXPECT_EQ(main->getUINode(), other);
     EXPECT_EQ(other->getParent(), nullptr);
     EXPECT_EQ(main->getChildrenCount(), 1u);
+}
+
+// --- Dialogs that hide the banner -----------------------------------------------------------
+
+class HideBannerDialogTest : public FrameLayersTest {
+protected:
+    void SetUp() override {
+        FrameLayersTest::SetUp();
+        MoxiData::resetInstanceForTesting();
+        host = std::make_shared<engine::StandInHostBackend>([] { return 0.0; });
+        host->setAnswer("getBannerHeight", engine::HostValue(std::string("50")));
+        engine::HostBridge::getInstance().setBackend(host);
+    }
+    void TearDown() override {
+        engine::HostBridge::getInstance().setBackend(nullptr);
+        MoxiData::resetInstanceForTesting();
+        FrameLayersTest::TearDown();
+    }
+    size_t callsTo(const char* method) const { return host->callsTo(method).size(); }
+
+    std::shared_ptr<engine::StandInHostBackend> host;
+};
+
+TEST_F(HideBannerDialogTest, WithoutABannerNothingIsHiddenOrAskedFor) {
+    MoxiUiLayer* ui = MoxiUiLayer::getInstance();
+    MoxiBaseView* dialog = MoxiBaseView::create();
+    ui->addHideBannerUI(dialog);
+    EXPECT_EQ(dialog->getParent(), ui);
+    EXPECT_FALSE(ui->getBannerWasVisible());
+    ui->removeHideBannerUI(dialog);
+    EXPECT_EQ(ui->getChildrenCount(), 0u);
+    EXPECT_EQ(callsTo("hideBanner"), 0u);
+    EXPECT_EQ(callsTo("showBanner"), 0u);
+    EXPECT_FALSE(MoxiData::getInstance().getBannerVisible());
+}
+
+TEST_F(HideBannerDialogTest, AShownBannerIsHiddenWhileTheDialogIsOpenAndAskedForAfter) {
+    MoxiData& data = MoxiData::getInstance();
+    data.setBannerSuccess(true);
+    data.setBannerVisible(true);
+    MoxiUiLayer* ui = MoxiUiLayer::getInstance();
+    MoxiBaseView* dialog = MoxiBaseView::create();
+    ui->addHideBannerUI(dialog);
+    EXPECT_TRUE(ui->getBannerWasVisible());
+    EXPECT_EQ(callsTo("hideBanner"), 1u);
+    EXPECT_FALSE(data.getBannerVisible());
+
+    ui->removeHideBannerUI(dialog);
+    EXPECT_EQ(dialog->getParent(), nullptr);
+    EXPECT_EQ(callsTo("showBanner"), 1u);
+    EXPECT_TRUE(data.getBannerVisible());
+}
+
+TEST_F(HideBannerDialogTest, ABannerThePlayerClosedMeanwhileStaysAway) {
+    MoxiData& data = MoxiData::getInstance();
+    data.setBannerVisible(true);
+    MoxiUiLayer* ui = MoxiUiLayer::getInstance();
+    MoxiBaseView* dialog = MoxiBaseView::create();
+    ui->addHideBannerUI(dialog);
+    data.setBannerClose(true);
+    ui->removeHideBannerUI(dialog);
+    EXPECT_EQ(callsTo("showBanner"), 0u);
+    EXPECT_FALSE(data.getBannerVisible());
+}
+
+TEST_F(HideBannerDialogTest, TheDialogsActionsStopWhenItIsRemoved) {
+    MoxiUiLayer* ui = MoxiUiLayer::getInstance();
+    MoxiBaseView* dialog = MoxiBaseView::create();
+    engine::RefPtr<Node> hold(dialog);
+    ui->addHideBannerUI(dialog);
+    int calls = 0;
+    dialog->scheduleOnce([&](float) { ++calls; }, 0.5f, "later");
+    ui->removeHideBannerUI(dialog);
+    ui->addChild(dialog); // even back on the layer, the clean-up has dropped its timer
+    advance(1.0);
+    EXPECT_EQ(calls, 0);
+    ui->addHideBannerUI(nullptr);
+    ui->removeHideBannerUI(nullptr);
 }
 
 } // namespace

@@ -106,6 +106,39 @@ TEST_F(MoxiBaseViewTest, TouchOrderFollowsTheFixedPrioritiesThenTheDrawingOrder)
     SetUp();
 }
 
+// The exit dialog and the app walls enter an SUIView with their own, lower priority.
+TEST_F(MoxiBaseViewTest, AnSUIViewMayEnterWithItsOwnPriorityAndLeavesTheSameWay) {
+    class ExitLike : public SUIView {
+    public:
+        static ExitLike* create(std::vector<std::string>* log) {
+            auto* v = new (std::nothrow) ExitLike();
+            if (v) v->log_ = log;
+            return finishCreate(v);
+        }
+        void onEnter() override { enterWithPriority(-10); }
+        bool onTouchBegan(engine::Touch*, engine::Event*) override {
+            log_->push_back("exit:began");
+            return false;
+        }
+
+    private:
+        std::vector<std::string>* log_ = nullptr;
+    };
+    addLayers();
+    MoxiUiLayer::getInstance()->addChild(SDialog::create(&log, "s", true));
+    ExitLike* exit = ExitLike::create(&log);
+    scene()->addChild(exit);
+    ASSERT_NE(exit->getTouchListener(), nullptr);
+    EXPECT_EQ(exit->getTouchListener()->getFixedPriority(), -10);
+    EXPECT_EQ(exit->getEffectTick(), 0);
+    frames(1);
+    touch.tap({5.f, 5.f});
+    EXPECT_EQ(joined(log), "exit:began s:began s:ended");
+    const size_t listeners = dispatcher().getListenerCount();
+    exit->removeFromParent(true);
+    EXPECT_EQ(dispatcher().getListenerCount(), listeners - 1);
+}
+
 TEST_F(MoxiBaseViewTest, TheDialogLayerItselfClaimsNoTouch) {
     addLayers();
     MoxiMainLayer::getInstance()->addUINode(SceneView::create(&log, "scene", true));

@@ -242,20 +242,30 @@ TEST_F(MoxiSoundManagerTest, LoopOfAMissingFileIsListedAndStopsQuietly) {
     EXPECT_TRUE(sound().getLoopEffects().empty());
 }
 
-TEST_F(MoxiSoundManagerTest, RandomEffectPlaysOneToolSoundInThreeTries) {
-    int played = 0;
-    const int tries = 600;
-    std::srand(12345);
-    for (int i = 0; i < tries; ++i) sound().onRandomEffect();
-    for (const AudioCall& c : recorder->callsOf(AudioOp::PlayEffect)) {
-        ++played;
-        EXPECT_TRUE(c.file.name == "tool1.mp3" || c.file.name == "tool2.mp3" || c.file.name == "tool3.mp3" ||
-                    c.file.name == "tool4.mp3")
-            << c.file.name;
-        EXPECT_FALSE(c.params.loop);
+// rand decides twice per play: first whether (rand() % 3 == 2), then which tool (rand() % 4 + 1).
+// The same seed replayed against that rule says exactly what must sound, in order.
+TEST_F(MoxiSoundManagerTest, RandomEffectFollowsRandFromTheSeed) {
+    const int tries = 60;
+    for (unsigned seed : {1u, 12345u, 777u}) {
+        std::srand(seed);
+        Strings expected;
+        for (int i = 0; i < tries; ++i)
+            if (std::rand() % 3 == 2) expected.push_back("tool" + std::to_string(std::rand() % 4 + 1) + ".mp3");
+
+        recorder->clearCalls();
+        std::srand(seed);
+        for (int i = 0; i < tries; ++i) sound().onRandomEffect();
+
+        Strings played;
+        for (const AudioCall& c : recorder->callsOf(AudioOp::PlayEffect)) {
+            played.push_back(c.file.name);
+            EXPECT_FALSE(c.params.loop);
+        }
+        EXPECT_EQ(played, expected) << "seed " << seed;
+        EXPECT_GT(played.size(), static_cast<size_t>(tries / 3 - 12)) << "seed " << seed;
+        EXPECT_LT(played.size(), static_cast<size_t>(tries / 3 + 12)) << "seed " << seed;
+        EXPECT_TRUE(sound().getLoopEffects().empty());
     }
-    EXPECT_GT(played, tries / 3 - 60);
-    EXPECT_LT(played, tries / 3 + 60);
 }
 
 TEST_F(MoxiSoundManagerTest, PreloadsGoToTheAudioPlayer) {

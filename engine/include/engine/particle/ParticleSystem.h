@@ -139,7 +139,6 @@ private:
     double emitOwed_ = 0.0;
     bool active_ = false;
     bool autoRemove_ = false;
-    bool updating_ = false; ///< per-frame update scheduled
     uint64_t rng_ = 0;
 };
 

@@ -179,6 +179,7 @@ public:
     void scheduleUpdate();
     void scheduleUpdateWithPriority(int priority);
     void unscheduleUpdate();
+    bool isUpdateScheduled() const;
     virtual void update(float /*dt*/) {}
 
     // --- Pausing -------------------------------------------------------------------------

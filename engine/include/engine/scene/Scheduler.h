@@ -55,6 +55,7 @@ public:
     /// priorities in the order scheduled. Replaces an earlier one of the same target.
     void scheduleUpdate(Callback callback, Ref* target, int priority, bool paused);
     void unscheduleUpdate(Ref* target);
+    bool isUpdateScheduled(const Ref* target) const;
 
     /// Only targets with timers or an update keep a paused state; schedule sets it for new ones.
     void pauseTarget(Ref* target);

@@ -27,8 +27,11 @@ public:
     /// wraps round for ever when `playTimes` is 0, else stops on the last frame after
     /// `playTimes` rounds.
     static float frameAt(const AnimationData& animation, float frameRate, float seconds);
+    /// The same with `playTimes` rounds in place of the animation's own (0 or less: for ever).
+    static float frameAt(const AnimationData& animation, float frameRate, double seconds, int playTimes);
     /// True once an animation with a finite `playTimes` has played to its end.
     static bool isFinishedAt(const AnimationData& animation, float frameRate, float seconds);
+    static bool isFinishedAt(const AnimationData& animation, float frameRate, double seconds, int playTimes);
 
     const ArmatureData& armature() const { return *armature_; }
     const std::vector<SkeletonTransform>& localTransforms() const { return local_; }

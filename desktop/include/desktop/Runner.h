@@ -1,0 +1,95 @@
+#pragma once
+
+#include "desktop/CommandLine.h"
+#include "desktop/SceneInspector.h"
+#include "desktop/ScriptPlayer.h"
+#include "desktop/StateDump.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class RecordingAudioBackend;
+class Renderer;
+class StandInHostBackend;
+} // namespace engine
+
+namespace desktop {
+
+class PromoServer;
+class StandInHost;
+class Window;
+
+/// Exit statuses of a run.
+enum ExitStatus : int {
+    kExitOk = 0,
+    kExitCannotStart = 1,
+    kExitBadArguments = 2,
+    kExitBadScript = 3,
+    kExitScriptFailed = 4,
+    kExitOutputFailed = 5, ///< the state dump or contact sheet asked for at the end was not written
+};
+
+/// One run of the game on the desktop: sets up the engine's services as the Android host would,
+/// starts the game (through the host driver the library registered, or an empty scene when it
+/// offers none), then steps frames (fixed 1/60 s headless, real time in a window) while the
+/// script plays.
+class Runner : public ScriptActions {
+public:
+    /// `defaultAssets` is used when the options name no asset folder.
+    Runner(RunnerOptions options, std::string defaultAssets);
+    ~Runner() override;
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    /// Runs to the end; the exit status.
+    int run();
+
+    /// The state dump as of now.
+    StateDump snapshot() const;
+
+    // ScriptActions
+    std::optional<WindowPoint> resolveNode(const std::vector<PathStep>& path, std::string& error) override;
+    void finger(FingerPhase phase, WindowPoint at) override;
+    void keyBack() override;
+    void hostEvent(HostEvent event, const std::string& arg) override;
+    bool shot(const std::string& file, std::string& error) override;
+    bool state(const std::string& file, std::string& error) override;
+    int currentScene() override;
+
+private:
+    bool setUp();
+    bool loadScript();
+    bool prepareDataFolder();
+    void startGame();
+    void showNotice(const std::string& text);
+    bool savePicture(const std::string& file);
+    void frame(double dt);
+    const engine::Renderer& render();
+    void tearDown();
+
+    RunnerOptions options_;
+    std::string assetsDir_;
+    std::string dataDir_;
+    bool headless_ = true;
+    double now_ = 0.0;
+    uint64_t frames_ = 0;
+    bool fingerDown_ = false;
+    WindowPoint lastFinger_;
+    bool usesDriver_ = false;
+
+    std::vector<ScriptCommand> commands_;
+    std::unique_ptr<ScriptPlayer> player_;
+    SceneInspector inspector_;
+    std::unique_ptr<engine::Renderer> renderer_;
+    std::shared_ptr<engine::StandInHostBackend> hostBackend_;
+    std::unique_ptr<StandInHost> host_;
+    std::unique_ptr<PromoServer> promo_;
+    std::unique_ptr<Window> window_;
+    const engine::RecordingAudioBackend* sounds_ = nullptr;
+    std::vector<HttpEntry> http_;
+    std::vector<std::string> pictures_; ///< files of shots and recorded frames, in order
+};
+
+} // namespace desktop

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/storage/KeyValueStore.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace desktop {
+
+/// A value of the game state record: a flag, a number, or a list of texts.
+using GameStateValue = std::variant<bool, int, std::string, std::vector<std::string>>;
+
+struct HostCallEntry {
+    double t = 0.0;
+    std::string method;
+    std::string arg;    ///< the arguments in readable form, comma separated; empty for none
+    std::string answer; ///< readable answer; "-" for nothing, "missing" when the host lacked it
+};
+
+struct HttpEntry {
+    double t = 0.0;
+    std::string url;
+    std::string tag;
+    long status = 0;
+    std::string error;
+};
+
+struct SoundEntry {
+    double t = 0.0;
+    std::string op;   ///< "playEffect", "stopMusic", ...
+    std::string file; ///< empty for operations without a file
+};
+
+/// One node as the dump shows it; positions and sizes in window space.
+struct NodeEntry {
+    std::string name;
+    int tag = -1;
+    std::string kind;
+    double x = 0, y = 0, w = 0, h = 0;
+    int opacity = 255;
+    bool visible = true;
+    std::vector<NodeEntry> children;
+};
+
+/// Everything one state dump holds; written by `toJson`.
+struct StateDump {
+    double time = 0.0;
+    int scene = -1; ///< -1 while the game has no scene numbers
+    std::vector<std::pair<std::string, GameStateValue>> gameState;
+    std::map<std::string, engine::KeyValueStore::Value> store;
+    std::vector<HostCallEntry> hostCalls;
+    std::vector<HttpEntry> http;
+    std::vector<SoundEntry> sounds;
+    /// Layer class name to its tree; a layer that is absent dumps as null.
+    std::vector<std::pair<std::string, std::optional<NodeEntry>>> layers;
+};
+
+/// The dump as one pretty-printed JSON object.
+std::string toJson(const StateDump& dump);
+/// Writes `toJson(dump)` to `path` (parent folders created); false (logged) on failure.
+bool writeStateFile(const StateDump& dump, const std::string& path);
+
+/// The game state record's fields by name, in field order.
+std::vector<std::pair<std::string, GameStateValue>> collectGameState();
+
+} // namespace desktop

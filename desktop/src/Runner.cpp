@@ -1,0 +1,503 @@
+#include "desktop/Runner.h"
+
+#include "desktop/ContactSheet.h"
+#include "desktop/PromoServer.h"
+#include "desktop/StandInHost.h"
+#include "desktop/TeeAudioBackend.h"
+#include "desktop/Window.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/audio/SdlMixerAudioBackend.h"
+#include "engine/base/Log.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/host/HostBridge.h"
+#include "engine/host/StandInHostBackend.h"
+#include "engine/image/Image.h"
+#include "engine/net/HttpClient.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/text/TextLayout.h"
+#include "engine/text/TextRenderer.h"
+#include "engine/storage/KeyValueStore.h"
+#include "platform/MoxiSDKManager.h"
+
+// The scene manager belongs to the game's start-up; until a build has it, scenes have no number.
+#if defined(FC_DESKTOP_SCENE_NUMBERS)
+#include "framework/MoxiScreenManager.h"
+#endif
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace desktop {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kTag = "runner";
+constexpr double kFixedStep = 1.0 / 60.0;
+constexpr double kEpsilon = 1e-6;
+// Where "--promo off" points the game: a closed local port, so requests fail at once.
+constexpr const char* kPromoOffAddress = "http://127.0.0.1:1";
+const std::vector<std::string> kLayerClasses = {"MoxiBgLayer", "MoxiMainLayer", "MoxiButtonLayer", "MoxiUiLayer",
+                                                 "MoxiEffectLayer"};
+
+int sceneNumber() {
+#if defined(FC_DESKTOP_SCENE_NUMBERS)
+    return MoxiScreenManager::getInstance().currentScene;
+#else
+    return -1;
+#endif
+}
+
+std::string defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "fluffyclinic").string();
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return (fs::path(home) / ".local" / "share" / "fluffyclinic").string();
+    }
+    return (fs::temp_directory_path() / "fluffyclinic").string();
+}
+
+engine::HostTouchPhase hostPhase(FingerPhase phase) {
+    switch (phase) {
+    case FingerPhase::Down: return engine::HostTouchPhase::Began;
+    case FingerPhase::Move: return engine::HostTouchPhase::Moved;
+    case FingerPhase::Up: return engine::HostTouchPhase::Ended;
+    case FingerPhase::Cancel: return engine::HostTouchPhase::Cancelled;
+    }
+    return engine::HostTouchPhase::Cancelled;
+}
+
+bool ensureParent(const std::string& file, std::string& error) {
+    fs::path p(file);
+    if (!p.has_parent_path()) return true;
+    std::error_code ec;
+    fs::create_directories(p.parent_path(), ec);
+    if (ec) {
+        error = "cannot create the folder " + p.parent_path().string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+std::string joinArgs(const std::vector<engine::HostValue>& args) {
+    std::string out;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i) out += ",";
+        out += engine::describeHostValue(args[i]);
+    }
+    return out;
+}
+
+std::string describePath(const std::vector<PathStep>& path) {
+    std::string out;
+    for (const PathStep& step : path) {
+        if (!out.empty()) out += "/";
+        out += step.name;
+        if (step.tag) out += "#" + std::to_string(*step.tag);
+    }
+    return out;
+}
+
+} // namespace
+
+Runner::Runner(RunnerOptions options, std::string defaultAssets)
+    : options_(std::move(options)),
+      assetsDir_(options_.assetsDir.empty() ? std::move(defaultAssets) : options_.assetsDir),
+      inspector_(float(options_.windowHeight)) {}
+
+Runner::~Runner() {
+    tearDown();
+}
+
+bool Runner::loadScript() {
+    if (options_.scriptFile.empty()) return true;
+    std::ifstream in(options_.scriptFile, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "fluffyclinic-desktop: cannot read the script %s\n", options_.scriptFile.c_str());
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    ScriptParseResult parsed = parseScript(text.str());
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "fluffyclinic-desktop: %s: %s\n", options_.scriptFile.c_str(), parsed.error.c_str());
+        return false;
+    }
+    commands_ = std::move(parsed.commands);
+    player_ = std::make_unique<ScriptPlayer>(commands_, *this);
+    return true;
+}
+
+bool Runner::prepareDataFolder() {
+    dataDir_ = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
+    std::error_code ec;
+    fs::create_directories(dataDir_, ec);
+    if (ec || !fs::is_directory(dataDir_)) {
+        std::fprintf(stderr, "fluffyclinic-desktop: cannot use the data folder %s: %s\n", dataDir_.c_str(),
+                     ec ? ec.message().c_str() : "not a folder");
+        return false;
+    }
+    auto& files = engine::FileUtils::getInstance();
+    files.setWritablePath(dataDir_);
+    bool fresh = !fs::exists(fs::path(files.getWritablePath()) / "UserDefault.json");
+    engine::KeyValueStore::resetInstance();
+    if (options_.consent) {
+        if (fresh) {
+            auto& store = engine::KeyValueStore::getInstance();
+            store.setBoolForKey("yinsi_agree", *options_.consent);
+            if (!store.flush()) FC_LOGE(kTag, "could not write the consent into %s", dataDir_.c_str());
+        } else {
+            FC_LOGI(kTag, "the data folder %s already has a store; --consent leaves it as it is", dataDir_.c_str());
+        }
+    }
+    return true;
+}
+
+bool Runner::setUp() {
+    if (!fs::is_directory(assetsDir_)) {
+        std::fprintf(stderr, "fluffyclinic-desktop: no asset folder at %s (see --assets)\n", assetsDir_.c_str());
+        return false;
+    }
+    headless_ = options_.headless || !Window::displayAvailable();
+    if (!headless_) {
+        std::string error;
+        window_ = Window::open(options_.windowWidth, options_.windowHeight, error);
+        if (!window_) {
+            std::fprintf(stderr, "fluffyclinic-desktop: %s (use --headless to run without a window)\n", error.c_str());
+            return false;
+        }
+    }
+    if (!prepareDataFolder()) return false;
+
+    auto& files = engine::FileUtils::getInstance();
+    files.setSearchRoot(assetsDir_);
+
+    auto& director = engine::Director::getInstance();
+    director.setWinSize(engine::Size{float(options_.windowWidth), float(options_.windowHeight)});
+
+    auto clock = [this] { return now_; };
+    if (headless_) {
+        auto recording = std::make_unique<engine::RecordingAudioBackend>(clock);
+        sounds_ = recording.get();
+        engine::AudioEngine::getInstance().setBackend(std::move(recording));
+    } else {
+        auto tee = std::make_unique<TeeAudioBackend>(std::make_unique<engine::SdlMixerAudioBackend>(), clock);
+        sounds_ = &tee->recording();
+        engine::AudioEngine::getInstance().setBackend(std::move(tee));
+    }
+
+    hostBackend_ = std::make_shared<engine::StandInHostBackend>(clock);
+    host_ = std::make_unique<StandInHost>(dataDir_, clock);
+    host_->install(*hostBackend_);
+    engine::HostBridge::getInstance().setBackend(hostBackend_);
+
+    std::string promoUrl = kPromoOffAddress;
+    if (options_.promo == PromoMode::Url) {
+        promoUrl = options_.promoUrl;
+    } else if (options_.promo == PromoMode::Embedded) {
+        promo_ = std::make_unique<PromoServer>((fs::path(assetsDir_) / "promo").string());
+        if (promo_->start()) {
+            promoUrl = promo_->baseUrl();
+        } else {
+            FC_LOGE(kTag, "the embedded promotion server did not start; promotion requests will fail");
+        }
+    }
+    ::setenv("FC_PROMO_BASE_URL", promoUrl.c_str(), 1);
+    std::printf("runner: promotion server %s\n", promoUrl.c_str());
+
+    engine::HttpClient::getInstance().setObserver([this](const engine::HttpResponse& r) {
+        http_.push_back({now_, r.url, r.tag, r.statusCode, r.error});
+    });
+
+    if (options_.seed) std::srand(*options_.seed);
+    renderer_ = std::make_unique<engine::Renderer>(options_.windowWidth, options_.windowHeight);
+    if (!options_.recordDir.empty()) {
+        std::error_code ec;
+        fs::create_directories(options_.recordDir, ec);
+        if (ec) {
+            std::fprintf(stderr, "fluffyclinic-desktop: cannot create the record folder %s: %s\n",
+                         options_.recordDir.c_str(), ec.message().c_str());
+            return false;
+        }
+    }
+    startGame();
+    return true;
+}
+
+void Runner::startGame() {
+    auto& director = engine::Director::getInstance();
+    if (engine::HostDriver* driver = engine::HostBridge::getInstance().driver()) {
+        usesDriver_ = true;
+        engine::HostStartInfo info;
+        info.width = options_.windowWidth;
+        info.height = options_.windowHeight;
+        info.writableDir = dataDir_;
+        info.assetRoot = assetsDir_;
+        driver->start(info);
+    }
+    if (!director.getRunningScene()) {
+        director.runWithScene(engine::Scene::create());
+        if (usesDriver_) {
+            FC_LOGW(kTag, "the game started without a scene; showing an empty one");
+        } else {
+            FC_LOGI(kTag, "the library registered no start-up; running an empty scene");
+            showNotice("This build has no game start-up yet.\nThe runner shows an empty scene.");
+        }
+    }
+}
+
+void Runner::showNotice(const std::string& text) {
+    engine::TextStyle style;
+    style.fontSize = std::max(12, options_.windowWidth / 30);
+    style.areaWidth = float(options_.windowWidth) * 0.9f;
+    style.align = engine::TextAlign::Center;
+    auto& fonts = engine::FontLibrary::shared();
+    auto image = engine::TextRenderer::renderImage(fonts, engine::layoutText(fonts, text, style),
+                                                   engine::Color4B{220, 220, 230, 255});
+    if (!image) return; // no fonts here: the empty scene says it all
+    auto* notice = engine::Sprite::createWithTexture(engine::Texture2D::create(*image));
+    notice->setName("runner-notice");
+    notice->setPosition(float(options_.windowWidth) / 2.f, float(options_.windowHeight) / 2.f);
+    engine::Director::getInstance().getRunningScene()->addChild(notice);
+}
+
+bool Runner::savePicture(const std::string& file) {
+    if (!render().picture().toImage().savePng(file)) return false;
+    pictures_.push_back(file);
+    return true;
+}
+
+void Runner::frame(double dt) {
+    for (HostEvent e : host_->takeDue(now_)) hostEvent(e, "");
+    auto& http = engine::HttpClient::getInstance();
+    if (headless_) {
+        // Replies are waited for, so each reaches the game in the frame after its request and a
+        // headless run is the same from one run to the next.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (http.readyReplyCount() < http.inFlightCount() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+    // Queued host work and replies are handed over before the step; when the step delivers
+    // them itself, it then finds nothing new from before the frame.
+    engine::HostBridge::getInstance().dispatchPending();
+    http.dispatchPendingReplies();
+    if (usesDriver_) {
+        if (engine::HostDriver* driver = engine::HostBridge::getInstance().driver()) driver->step(float(dt));
+    } else {
+        engine::Director::getInstance().step(float(dt));
+    }
+    now_ += dt;
+    ++frames_;
+    if (!options_.recordDir.empty() && frames_ % uint64_t(options_.recordEvery) == 0) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(frames_));
+        std::string path = (fs::path(options_.recordDir) / name).string();
+        if (!savePicture(path)) FC_LOGE(kTag, "cannot write %s", path.c_str());
+    }
+}
+
+const engine::Renderer& Runner::render() {
+    renderer_->renderScene(engine::Director::getInstance().getRunningScene());
+    return *renderer_;
+}
+
+int Runner::run() {
+    if (!loadScript()) return options_.scriptFile.empty() || !fs::exists(options_.scriptFile) ? kExitBadArguments : kExitBadScript;
+    if (!setUp()) return kExitCannotStart;
+
+    int status = kExitOk;
+    Window::Input input;
+    input.finger = [this](FingerPhase phase, WindowPoint at) { finger(phase, at); };
+    input.back = [this] { keyBack(); };
+    double last = window_ ? window_->seconds() : 0.0;
+    while (true) {
+        if (options_.seconds && now_ + kEpsilon >= *options_.seconds) break;
+        if (window_ && !window_->pump(input)) break;
+        // Commands due now run before the frame is stepped, so their touches land in it.
+        if (player_) player_->update(now_);
+        if (player_ && player_->failed()) break;
+        if (headless_ && !options_.seconds && (!player_ || player_->finished())) break;
+        double dt = kFixedStep;
+        if (window_) {
+            double t = window_->seconds();
+            dt = std::clamp(t - last, 0.0, 0.25);
+            last = t;
+        }
+        frame(dt);
+        if (window_) {
+            window_->show(render().picture());
+            double spent = window_->seconds() - last;
+            if (spent < kFixedStep) std::this_thread::sleep_for(std::chrono::duration<double>(kFixedStep - spent));
+        }
+    }
+    if (player_ && player_->failed()) {
+        std::fprintf(stderr, "fluffyclinic-desktop: %s: %s\n", options_.scriptFile.c_str(), player_->error().c_str());
+        status = kExitScriptFailed;
+    }
+    if (!options_.stateOut.empty() && !writeStateFile(snapshot(), options_.stateOut) && status == kExitOk) {
+        status = kExitOutputFailed;
+    }
+    if (!options_.contactSheet.empty()) {
+        std::string error;
+        if (writeContactSheet(pictures_, options_.contactSheet, ContactSheetLayout{}, error)) {
+            std::printf("runner: contact sheet of %zu pictures in %s\n", pictures_.size(), options_.contactSheet.c_str());
+        } else {
+            std::fprintf(stderr, "fluffyclinic-desktop: %s\n", error.c_str());
+            if (status == kExitOk) status = kExitOutputFailed;
+        }
+    }
+    std::printf("runner: stopped after %.3f s (%llu frames)\n", now_, static_cast<unsigned long long>(frames_));
+    return status;
+}
+
+void Runner::tearDown() {
+    if (promo_) promo_->stop();
+    engine::HttpClient::getInstance().setObserver(nullptr);
+    engine::HostBridge::getInstance().setBackend(nullptr);
+    if (sounds_) {
+        sounds_ = nullptr;
+        engine::AudioEngine::getInstance().setBackend(nullptr);
+    }
+}
+
+StateDump Runner::snapshot() const {
+    StateDump d;
+    d.time = now_;
+    d.scene = sceneNumber();
+    d.gameState = collectGameState();
+    d.store = engine::KeyValueStore::getInstance().values();
+    if (hostBackend_) {
+        for (const auto& c : hostBackend_->calls()) {
+            std::string answer = c.status == engine::HostCallStatus::Missing ? "missing" : engine::describeHostValue(c.answer);
+            d.hostCalls.push_back({c.time, c.method, joinArgs(c.args), answer});
+        }
+    }
+    d.http = http_;
+    if (sounds_) {
+        std::map<engine::EffectId, std::string> effects;
+        for (const auto& c : sounds_->calls()) {
+            std::string file = c.file.name;
+            switch (c.op) {
+            case engine::AudioOp::PlayEffect: effects[c.effect] = file; break;
+            case engine::AudioOp::StopEffect: file = effects.count(c.effect) ? effects[c.effect] : ""; break;
+            case engine::AudioOp::PlayMusic: break;
+            case engine::AudioOp::StopMusic:
+            case engine::AudioOp::PauseMusic:
+            case engine::AudioOp::ResumeMusic:
+            case engine::AudioOp::StopAllEffects:
+            case engine::AudioOp::PauseAllEffects:
+            case engine::AudioOp::ResumeAllEffects: file.clear(); break;
+            default: continue; // preloads, unloads and queries start or stop nothing
+            }
+            d.sounds.push_back({c.time, engine::audioOpName(c.op), file});
+        }
+    }
+    engine::Node* scene = engine::Director::getInstance().getRunningScene();
+    for (const auto& [kind, layer] : inspector_.layersOf(scene, kLayerClasses)) {
+        d.layers.emplace_back(kind, inspector_.describe(layer));
+    }
+    return d;
+}
+
+std::optional<WindowPoint> Runner::resolveNode(const std::vector<PathStep>& path, std::string& error) {
+    engine::Node* scene = engine::Director::getInstance().getRunningScene();
+    engine::Node* node = inspector_.find(scene, path);
+    if (!node) {
+        error = scene ? "no visible node matches \"" + describePath(path) + "\" in the running scene"
+                      : "no scene is running";
+        return std::nullopt;
+    }
+    return inspector_.centreOf(node);
+}
+
+void Runner::finger(FingerPhase phase, WindowPoint at) {
+    if (phase == FingerPhase::Down && fingerDown_) finger(FingerPhase::Up, at); // one finger only
+    if (phase != FingerPhase::Down && !fingerDown_) return;
+    if (phase == FingerPhase::Cancel) at = {lastFinger_.x, lastFinger_.y};
+    fingerDown_ = phase == FingerPhase::Down || phase == FingerPhase::Move;
+    lastFinger_ = at;
+    float height = float(options_.windowHeight);
+    bool viaDriver = usesDriver_;
+    engine::HostBridge::getInstance().post([phase, at, height, viaDriver] {
+        if (viaDriver) {
+            if (auto* driver = engine::HostBridge::getInstance().driver()) driver->touch(hostPhase(phase), 0, at.x, at.y);
+            return;
+        }
+        auto* events = engine::Director::getInstance().getEventDispatcher();
+        engine::Vec2 p{at.x, height - at.y};
+        switch (phase) {
+        case FingerPhase::Down: events->dispatchTouchBegan(0, p); break;
+        case FingerPhase::Move: events->dispatchTouchMoved(0, p); break;
+        case FingerPhase::Up: events->dispatchTouchEnded(0, p); break;
+        case FingerPhase::Cancel: events->dispatchTouchCancelled(0, p); break;
+        }
+    });
+}
+
+void Runner::keyBack() {
+    bool viaDriver = usesDriver_;
+    engine::HostBridge::getInstance().post([viaDriver] {
+        if (viaDriver) {
+            if (auto* driver = engine::HostBridge::getInstance().driver()) {
+                driver->key(engine::kHostKeyBack, true);
+                driver->key(engine::kHostKeyBack, false);
+            }
+            return;
+        }
+        auto* events = engine::Director::getInstance().getEventDispatcher();
+        events->dispatchKeyPressed(engine::KeyCode::BACK);
+        events->dispatchKeyReleased(engine::KeyCode::BACK);
+    });
+}
+
+void Runner::hostEvent(HostEvent event, const std::string& arg) {
+    FC_LOGI(kTag, "host event %s", hostEventName(event));
+    // The work behind the host's native callbacks, queued for the next frame as the real
+    // host's calls are; the exported entries only unwrap their Java arguments before it.
+    std::function<void()> work;
+    switch (event) {
+    case HostEvent::BannerLoaded: work = [] { MoxiSDKManager::onBannerSuccess(); }; break;
+    case HostEvent::BannerClosed: work = [] { MoxiSDKManager::onBannerClose(); }; break;
+    case HostEvent::InterstitialClosed: work = [] { MoxiSDKManager::onInterstitialCloseComplete(); }; break;
+    case HostEvent::Apps: work = [arg] { MoxiSDKManager::setAppList(arg); }; break;
+    }
+    engine::HostBridge::getInstance().post(std::move(work));
+}
+
+bool Runner::shot(const std::string& file, std::string& error) {
+    if (!ensureParent(file, error)) return false;
+    if (!savePicture(file)) {
+        error = "cannot write the screenshot " + file;
+        return false;
+    }
+    return true;
+}
+
+bool Runner::state(const std::string& file, std::string& error) {
+    if (!ensureParent(file, error)) return false;
+    if (!writeStateFile(snapshot(), file)) {
+        error = "cannot write the state dump " + file;
+        return false;
+    }
+    return true;
+}
+
+int Runner::currentScene() {
+    return sceneNumber();
+}
+
+} // namespace desktop

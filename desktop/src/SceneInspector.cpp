@@ -1,0 +1,136 @@
+#include "desktop/SceneInspector.h"
+
+#include "engine/scene/Node.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <typeinfo>
+
+namespace desktop {
+
+namespace {
+
+bool matches(const engine::Node* node, const PathStep& step) {
+    if (!step.name.empty() && node->getName() != step.name) return false;
+    return !step.tag || node->getTag() == *step.tag;
+}
+
+/// The visible nodes of a subtree in drawing order: children below zero, the node, the rest.
+void drawOrder(engine::Node* node, std::vector<engine::Node*>& out) {
+    if (!node->isVisible()) return;
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) drawOrder(children[i], out);
+    out.push_back(node);
+    for (; i < children.size(); ++i) drawOrder(children[i], out);
+}
+
+/// Visible children, front-most first.
+std::vector<engine::Node*> visibleChildrenFrontFirst(engine::Node* node) {
+    std::vector<engine::Node*> out;
+    for (engine::Node* c : node->getChildren()) {
+        if (c->isVisible()) out.push_back(c);
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+engine::Node* matchRest(engine::Node* node, const std::vector<PathStep>& path, size_t step) {
+    if (step == path.size()) return node;
+    for (engine::Node* c : visibleChildrenFrontFirst(node)) {
+        if (!matches(c, path[step])) continue;
+        if (engine::Node* found = matchRest(c, path, step + 1)) return found;
+    }
+    return nullptr;
+}
+
+engine::Rect worldBox(const engine::Node* node) {
+    const engine::Size& s = node->getContentSize();
+    return node->getNodeToWorldTransform().apply(engine::Rect(0.f, 0.f, s.width, s.height));
+}
+
+} // namespace
+
+engine::Node* SceneInspector::find(engine::Node* root, const std::vector<PathStep>& path) const {
+    if (!root || path.empty()) return nullptr;
+    // A node counts only when its ancestors are visible too.
+    for (const engine::Node* p = root->getParent(); p; p = p->getParent()) {
+        if (!p->isVisible()) return nullptr;
+    }
+    std::vector<engine::Node*> order;
+    drawOrder(root, order);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if (!matches(*it, path[0])) continue;
+        if (engine::Node* found = matchRest(*it, path, 1)) return found;
+    }
+    return nullptr;
+}
+
+WindowPoint SceneInspector::centreOf(const engine::Node* node) const {
+    engine::Rect box = worldBox(node);
+    return {box.getMidX(), windowHeight_ - box.getMidY()};
+}
+
+NodeEntry SceneInspector::describe(const engine::Node* node) const {
+    NodeEntry e;
+    e.name = node->getName();
+    e.tag = node->getTag();
+    e.kind = kindOf(node);
+    engine::Vec2 at = node->convertToWorldSpaceAR(engine::Vec2{0.f, 0.f});
+    e.x = at.x;
+    e.y = at.y;
+    engine::Rect box = worldBox(node);
+    e.w = box.size.width;
+    e.h = box.size.height;
+    e.opacity = node->getOpacity();
+    e.visible = node->isVisible();
+    for (const engine::Node* c : node->getChildren()) e.children.push_back(describe(c));
+    return e;
+}
+
+engine::Node* SceneInspector::findByKind(engine::Node* root, const std::string& kind) const {
+    if (!root) return nullptr;
+    if (kindOf(root) == kind) return root;
+    for (engine::Node* c : root->getChildren()) {
+        if (engine::Node* found = findByKind(c, kind)) return found;
+    }
+    return nullptr;
+}
+
+std::vector<std::pair<std::string, engine::Node*>> SceneInspector::layersOf(engine::Node* scene,
+                                                                           const std::vector<std::string>& known) const {
+    std::vector<std::pair<std::string, engine::Node*>> layers;
+    if (!scene) return layers;
+    std::map<std::string, int> seen;
+    auto add = [&](const std::string& kind, engine::Node* node) {
+        int n = ++seen[kind];
+        layers.emplace_back(n == 1 ? kind : kind + "#" + std::to_string(n), node);
+    };
+    const std::string suffix = "Layer";
+    for (engine::Node* child : scene->getChildren()) {
+        std::string kind = kindOf(child);
+        if (kind.size() >= suffix.size() && kind.compare(kind.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            add(kind, child);
+        }
+    }
+    for (const std::string& kind : known) {
+        if (seen.count(kind)) continue;
+        if (engine::Node* deeper = findByKind(scene, kind)) add(kind, deeper);
+    }
+    return layers;
+}
+
+std::string SceneInspector::kindOf(const engine::Node* node) {
+    const char* mangled = typeid(*node).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : mangled;
+    auto colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+} // namespace desktop

@@ -1,0 +1,215 @@
+#include "desktop/StateDump.h"
+
+#include "engine/base/Log.h"
+#include "framework/MoxiData.h"
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+namespace desktop {
+
+namespace {
+
+using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+
+void string(Writer& w, const std::string& s) {
+    w.String(s.c_str(), rapidjson::SizeType(s.size()));
+}
+
+void number(Writer& w, double v) {
+    // JSON has no NaN or infinity; a broken value dumps as 0 rather than an unreadable file.
+    w.Double(std::isfinite(v) ? v : 0.0);
+}
+
+/// Times rounded to microseconds so dumps of the same run compare equal as text.
+void time(Writer& w, double t) {
+    number(w, std::round(t * 1e6) / 1e6);
+}
+
+void node(Writer& w, const NodeEntry& n) {
+    w.StartObject();
+    w.Key("name");
+    string(w, n.name);
+    w.Key("tag");
+    w.Int(n.tag);
+    w.Key("kind");
+    string(w, n.kind);
+    w.Key("x");
+    number(w, n.x);
+    w.Key("y");
+    number(w, n.y);
+    w.Key("w");
+    number(w, n.w);
+    w.Key("h");
+    number(w, n.h);
+    w.Key("opacity");
+    w.Int(n.opacity);
+    w.Key("visible");
+    w.Bool(n.visible);
+    w.Key("children");
+    w.StartArray();
+    for (const NodeEntry& c : n.children) node(w, c);
+    w.EndArray();
+    w.EndObject();
+}
+
+} // namespace
+
+std::string toJson(const StateDump& d) {
+    rapidjson::StringBuffer buffer;
+    Writer w(buffer);
+    w.SetIndent(' ', 2);
+    w.StartObject();
+    w.Key("time");
+    time(w, d.time);
+    w.Key("scene");
+    w.Int(d.scene);
+
+    w.Key("gameState");
+    w.StartObject();
+    for (const auto& [name, value] : d.gameState) {
+        string(w, name);
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, bool>) {
+                    w.Bool(v);
+                } else if constexpr (std::is_same_v<T, int>) {
+                    w.Int(v);
+                } else if constexpr (std::is_same_v<T, std::string>) {
+                    string(w, v);
+                } else {
+                    w.StartArray();
+                    for (const auto& s : v) string(w, s);
+                    w.EndArray();
+                }
+            },
+            value);
+    }
+    w.EndObject();
+
+    w.Key("store");
+    w.StartObject();
+    for (const auto& [key, value] : d.store) {
+        string(w, key);
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, bool>) {
+                    w.Bool(v);
+                } else if constexpr (std::is_same_v<T, int32_t>) {
+                    w.Int(v);
+                } else if constexpr (std::is_same_v<T, float>) {
+                    number(w, double(v));
+                } else {
+                    string(w, v);
+                }
+            },
+            value);
+    }
+    w.EndObject();
+
+    w.Key("hostCalls");
+    w.StartArray();
+    for (const auto& c : d.hostCalls) {
+        w.StartObject();
+        w.Key("t");
+        time(w, c.t);
+        w.Key("method");
+        string(w, c.method);
+        w.Key("arg");
+        string(w, c.arg);
+        w.Key("answer");
+        string(w, c.answer);
+        w.EndObject();
+    }
+    w.EndArray();
+
+    w.Key("http");
+    w.StartArray();
+    for (const auto& h : d.http) {
+        w.StartObject();
+        w.Key("t");
+        time(w, h.t);
+        w.Key("url");
+        string(w, h.url);
+        w.Key("tag");
+        string(w, h.tag);
+        w.Key("status");
+        w.Int64(h.status);
+        w.Key("error");
+        string(w, h.error);
+        w.EndObject();
+    }
+    w.EndArray();
+
+    w.Key("sounds");
+    w.StartArray();
+    for (const auto& s : d.sounds) {
+        w.StartObject();
+        w.Key("t");
+        time(w, s.t);
+        w.Key("op");
+        string(w, s.op);
+        w.Key("file");
+        string(w, s.file);
+        w.EndObject();
+    }
+    w.EndArray();
+
+    w.Key("layers");
+    w.StartObject();
+    for (const auto& [name, tree] : d.layers) {
+        string(w, name);
+        if (tree) {
+            node(w, *tree);
+        } else {
+            w.Null();
+        }
+    }
+    w.EndObject();
+
+    w.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+}
+
+bool writeStateFile(const StateDump& dump, const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path p(path);
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    std::string text = toJson(dump);
+    out.write(text.data(), std::streamsize(text.size()));
+    out.close();
+    if (!out) {
+        FC_LOGE("runner", "cannot write the state dump %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::pair<std::string, GameStateValue>> collectGameState() {
+    const MoxiData& d = MoxiData::getInstance();
+    return {
+        {"BannerClose", d.getBannerClose()},   {"BannerSuccess", d.getBannerSuccess()},
+        {"FirstHome", d.getFirstHome()},       {"CoinNum", d.getCoinNum()},
+        {"TouFa", d.getTouFa()},               {"TouShi", d.getTouShi()},
+        {"XiangLian", d.getXiangLian()},       {"ErHuan", d.getErHuan()},
+        {"LianYiQun", d.getLianYiQun()},       {"Shoe", d.getShoe()},
+        {"ShouChi", d.getShouChi()},           {"WaZi", d.getWaZi()},
+        {"Pet", d.getPet()},                   {"PetBingQing", d.getPetBingQing()},
+        {"PetWa", d.getPetWa()},               {"PetWo1", d.getPetWo1()},
+        {"PetWo2", d.getPetWo2()},             {"PetWo3", d.getPetWo3()},
+        {"PetWo4", d.getPetWo4()},             {"HuaWen", d.getHuaWen()},
+        {"PetType", d.getPetType()},           {"PetXie", d.getPetXie()},
+        {"PetJingQuan", d.getPetJingQuan()},   {"PetYiFu", d.getPetYiFu()},
+        {"PetTouShi", d.getPetTouShi()},       {"PetWeiBa", d.getPetWeiBa()},
+        {"BannerVisible", d.getBannerVisible()}, {"AppList", d.getAppList()},
+    };
+}
+
+} // namespace desktop

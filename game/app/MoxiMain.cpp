@@ -1,0 +1,98 @@
+#include "app/MoxiMain.h"
+
+#include "framework/MoxiBgLayer.h"
+#include "framework/MoxiButtonLayer.h"
+#include "framework/MoxiEffectLayer.h"
+#include "framework/MoxiLocalManager.h"
+#include "framework/MoxiMainLayer.h"
+#include "framework/MoxiUiLayer.h"
+#include "framework/MoxiViewRegistry.h"
+#include "platform/MoxiSDKManager.h"
+#include "scenes/trophy/TrophyManager.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/sprite/Sprite.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kTag = "MoxiMain";
+constexpr const char* kSearchPaths[] = {"common", "sound", "particle"};
+
+void appendSearchPath(const char* path) {
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    const auto& paths = files.getSearchPaths();
+    // A second start must not list the folder twice.
+    if (std::find(paths.begin(), paths.end(), path) == paths.end()) files.addSearchPath(path);
+}
+
+// Layers live for the whole run; after a second start they still hang on the first scene.
+void addLayer(engine::Scene* scene, engine::Node* layer, const char* what) {
+    if (!layer) {
+        FC_LOGE(kTag, "no %s; the scene goes without it", what);
+        return;
+    }
+    if (layer->getParent() == scene) return;
+    if (engine::Node* old = layer->getParent()) {
+        engine::RefPtr<engine::Node> keep(layer);
+        FC_LOGI(kTag, "%s moves from an earlier scene", what);
+        old->removeChild(layer, false);
+        scene->addChild(layer, 0);
+        return;
+    }
+    scene->addChild(layer, 0);
+}
+
+// The award popup of a newly won trophy sits on the effect layer.
+bool openTrophyPopup() {
+    engine::Node* popup = MoxiViewRegistry::getInstance().createDialog(MoxiViewRegistry::kTrophyAwardPopup);
+    MoxiEffectLayer* effects = MoxiEffectLayer::getInstance();
+    if (!popup || !effects) return false;
+    effects->addChild(popup);
+    return true;
+}
+
+} // namespace
+
+void MoxiMain::onRun() {
+    for (const char* path : kSearchPaths) appendSearchPath(path);
+
+    engine::Scene* scene = engine::Scene::create();
+    engine::Director::getInstance().runWithScene(scene);
+
+    // Before any layer exists: the button bar reads the saved state when it is built.
+    MoxiLocalManager::getInstance().onReadLocal();
+
+    addLayer(scene, MoxiBgLayer::getInstance(), "background layer");
+    addLayer(scene, MoxiMainLayer::getInstance(), "main layer");
+    addLayer(scene, MoxiButtonLayer::getInstance(), "button bar");
+    addLayer(scene, MoxiUiLayer::getInstance(), "dialog layer");
+    addLayer(scene, MoxiEffectLayer::getInstance(), "effect layer");
+    TrophyManager::getInstance().setOpenTrophyPopup(openTrophyPopup);
+
+    const engine::Size win = engine::Director::getInstance().getWinSizeInPixels();
+    if (engine::Sprite* backdrop = engine::Sprite::create(kBannerBgPicture)) {
+        backdrop->setAnchorPoint({0.5f, 0.f});
+        backdrop->setPosition(win.width * 0.5f, 0.f);
+        backdrop->setName(MoxiSDKManager::kBannerBgName);
+        backdrop->setScale(win.width * 0.1f, MoxiSDKManager::getBannerHeight() * 0.1f);
+        scene->addChild(backdrop);
+        backdrop->setVisible(false);
+    } else {
+        FC_LOGE(kTag, "no picture %s; the banner strip has no backdrop", kBannerBgPicture);
+    }
+    if (engine::Sprite* ads = engine::Sprite::create(kBannerAdsPicture)) {
+        ads->setAnchorPoint({0.5f, 1.f});
+        ads->setPosition(win.width * 0.5f, MoxiSDKManager::getBannerHeight());
+        scene->addChild(ads);
+        ads->setName(MoxiSDKManager::kBannerAdsName);
+        ads->setVisible(false);
+    } else {
+        FC_LOGE(kTag, "no picture %s; the banner strip has no frame", kBannerAdsPicture);
+    }
+}

@@ -1,0 +1,46 @@
+#include "framework/DragonBonesView.h"
+
+#include "engine/base/Log.h"
+#include "engine/skeletal/ArmatureDisplay.h"
+#include "engine/skeletal/SkeletalFactory.h"
+
+#include <new>
+
+namespace {
+constexpr const char* kTag = "DragonBonesView";
+}
+
+DragonBonesView::DragonBonesView() : factory_(new (std::nothrow) engine::SkeletalFactory()) {}
+
+DragonBonesView::~DragonBonesView() = default;
+
+DragonBonesView* DragonBonesView::create() {
+    auto* view = new (std::nothrow) DragonBonesView();
+    if (view && !view->factory_) {
+        delete view;
+        return nullptr;
+    }
+    return finishCreate(view);
+}
+
+void DragonBonesView::addDragonBonesAnimate(const std::string& skeletonFile, const std::string& atlasFile,
+                                            int playCount) {
+    const engine::SkeletonData* data = factory_->loadSkeletonData(skeletonFile);
+    factory_->loadTextureAtlas(atlasFile);
+    if (!data) return; // the factory logged why
+    const std::vector<std::string> armatures = factory_->getArmatureNames();
+    if (armatures.empty()) {
+        FC_LOGE(kTag, "%s has no armature; nothing shown", skeletonFile.c_str());
+        return;
+    }
+    engine::ArmatureDisplay* display = factory_->buildArmatureDisplay(armatures.front());
+    if (!display) return;
+    display->setPosition(0.f, 0.f);
+    const std::vector<std::string> animations = display->getAnimationNames();
+    if (animations.empty()) {
+        FC_LOGW(kTag, "%s: armature %s has no animation; shown still", skeletonFile.c_str(), armatures.front().c_str());
+    } else {
+        display->play(animations.front(), playCount);
+    }
+    addChild(display);
+}

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+#include <jni.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+// The JVM uses SIGSEGV on purpose; a sanitizer build must leave those signals to it.
+extern "C" const char* __asan_default_options() {
+    return "handle_segv=0:allow_user_segv_handler=1:detect_leaks=0";
+}
+
+namespace {
+
+std::string takeException(JNIEnv* env) {
+    if (!env->ExceptionCheck()) return {};
+    env->ExceptionDescribe();
+    env->ExceptionClear();
+    return "Java exception (described above)";
+}
+
+// The game's library loaded by a JVM and started through the engine's native entry point, as the
+// Android host starts it: twice, the second time with the player's consent saved in its folder.
+TEST(JniGameStart, TheHostsStartCallRunsTheGamesLaunchAndASecondStartToo) {
+    std::string classPath = std::string("-Djava.class.path=") + FC_JAVA_TEST_CLASSES;
+    JavaVMOption options[] = {
+        {const_cast<char*>(classPath.c_str()), nullptr},
+        {const_cast<char*>("-Xcheck:jni"), nullptr},
+        {const_cast<char*>("-Xrs"), nullptr},
+        {const_cast<char*>("-Xmx64m"), nullptr},
+        {const_cast<char*>("-XX:+UseSerialGC"), nullptr},
+    };
+    JavaVMInitArgs args{};
+    args.version = JNI_VERSION_1_8;
+    args.nOptions = jint(std::size(options));
+    args.options = options;
+    JavaVM* vm = nullptr;
+    JNIEnv* env = nullptr;
+    ASSERT_EQ(JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args), JNI_OK);
+
+    const std::filesystem::path base = std::filesystem::temp_directory_path() /
+                                       ("fc-java-start-" + std::to_string(::getpid()));
+    const std::filesystem::path first = base / "first";
+    const std::filesystem::path second = base / "second";
+    std::filesystem::create_directories(first);
+    std::filesystem::create_directories(second);
+    std::ofstream(second / "UserDefault.json") << R"({"yinsi_agree": {"type": "bool", "value": true}})" << '\n';
+
+    jclass boot = env->FindClass("org/fluffyclinic/engine/JniTestBoot");
+    jclass helper = env->FindClass("org/fluffyclinic/engine/EngineHelper");
+    ASSERT_TRUE(boot && helper) << takeException(env);
+    jmethodID loadFile = env->GetStaticMethodID(boot, "loadFile", "(Ljava/lang/String;)V");
+    jmethodID startAndStep = env->GetStaticMethodID(helper, "startAndStep", "(Ljava/lang/String;Ljava/lang/String;I)V");
+    jmethodID takeCalls = env->GetStaticMethodID(helper, "takeCalls", "()Ljava/lang/String;");
+    ASSERT_TRUE(loadFile && startAndStep && takeCalls) << takeException(env);
+
+    jstring library = env->NewStringUTF(FC_GAME_LIBRARY);
+    env->CallStaticVoidMethod(boot, loadFile, library);
+    env->DeleteLocalRef(library);
+    ASSERT_FALSE(env->ExceptionCheck()) << takeException(env);
+
+    auto run = [&](const std::filesystem::path& folder, int frames) {
+        jstring writable = env->NewStringUTF(folder.c_str());
+        jstring assets = env->NewStringUTF(FC_ASSET_PACK);
+        env->CallStaticVoidMethod(helper, startAndStep, writable, assets, jint(frames));
+        env->DeleteLocalRef(writable);
+        env->DeleteLocalRef(assets);
+        EXPECT_FALSE(env->ExceptionCheck()) << takeException(env);
+        auto calls = static_cast<jstring>(env->CallStaticObjectMethod(helper, takeCalls));
+        if (env->ExceptionCheck() || !calls) return takeException(env);
+        const char* chars = env->GetStringUTFChars(calls, nullptr);
+        std::string out = chars;
+        env->ReleaseStringUTFChars(calls, chars);
+        env->DeleteLocalRef(calls);
+        return out;
+    };
+    // First start: no consent yet, so only the banner strip asks for its height; nothing switches.
+    EXPECT_EQ(run(first, 40), "getBannerHeight;getBannerHeight");
+    // Second start in the same process: the logo without curtain hides the banner, and 0.5 s
+    // later the switch to the title behind the curtain hides it again. The host here has no
+    // splash and no onAllInit, so those are skipped.
+    EXPECT_EQ(run(second, 40), "getBannerHeight;getBannerHeight;hideBanner;hideBanner");
+
+    env->DeleteLocalRef(boot);
+    env->DeleteLocalRef(helper);
+    std::error_code ec;
+    std::filesystem::remove_all(base, ec);
+}
+
+} // namespace
