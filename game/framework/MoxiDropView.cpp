@@ -1,7 +1,7 @@
 #include "framework/MoxiDropView.h"
 
 #include "framework/MoxiEffectLayer.h"
-#include "framework/ViewGeometry.h"
+#include "framework/MoxiScreenManager.h"
 
 #include "engine/action/ActionComposites.h"
 #include "engine/action/ActionMove.h"
@@ -78,7 +78,7 @@ void MoxiDropView::onDropBegin(engine::Touch* touch, const std::string& file, bo
     MoxiEffectLayer* layer = MoxiEffectLayer::getInstance();
     layer->addChild(copy, kDropViewZ);
     copy->setName(kDropViewName);
-    const float unit = viewgeom::smallScale();
+    const float unit = MoxiScreenManager::getScreenSmallScale(680.f, 1024.f);
     copy->setScale(unit);
     copy->setPosition(layer->convertToNodeSpace(touch->getLocation()));
     dropingView_ = copy;

@@ -3,12 +3,12 @@
 #include "framework/MoxiBaseView.h"
 
 #include "engine/base/RefPtr.h"
+#include "engine/fx/MotionStreak.h"
+#include "engine/sprite/Sprite.h"
 
 #include <string>
 
 namespace engine {
-class MotionStreak;
-class Sprite;
 class Touch;
 } // namespace engine
 

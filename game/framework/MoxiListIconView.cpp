@@ -1,7 +1,7 @@
 #include "framework/MoxiListIconView.h"
 
 #include "framework/MoxiListView.h"
-#include "framework/ViewGeometry.h"
+#include "framework/MoxiScreenManager.h"
 
 #include "engine/base/Log.h"
 #include "engine/sprite/Sprite.h"
@@ -56,7 +56,7 @@ void MoxiListIconView::addFile(const std::string& file, engine::Texture2D* textu
         addChild(picture);
         setAnchorPoint({0.5f, 0.5f});
         picture->setName(kIconChildName);
-        const float unit = viewgeom::smallScale();
+        const float unit = MoxiScreenManager::getScreenSmallScale(680.f, 1024.f);
         picture->setScale(unit > 0.f ? kTexturePictureScale / unit : kTexturePictureScale);
         const Size& s = picture->getContentSize();
         setContentSize({s.width * kTextureIconShare, s.height * kTextureIconShare});

@@ -1,9 +1,9 @@
 #include "framework/ToolView.h"
 
 #include "framework/MoxiEffectManager.h"
+#include "framework/MoxiScreenManager.h"
 #include "framework/MoxiSoundManager.h"
 #include "framework/OperateGeometry.h"
-#include "framework/ViewGeometry.h"
 
 #include "engine/action/ActionComposites.h"
 #include "engine/action/ActionJump.h"
@@ -51,7 +51,7 @@ bool ToolView::dropAllowed(const Vec2& now) const {
     case TOOL_DROP_AT_ONCE:
         return true;
     case TOOL_DROP_OUTSIDE: {
-        const float distance = kDropOutDistance * viewgeom::smallScale();
+        const float distance = kDropOutDistance * MoxiScreenManager::getScreenSmallScale(680.f, 1024.f);
         return isVertical_ ? touchStart_.x - now.x > distance : now.y - touchStart_.y > distance;
     }
     default:

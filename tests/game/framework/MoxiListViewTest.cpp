@@ -277,6 +277,22 @@ TEST_F(MoxiListViewTest, ATouchOnAnEmptyPartAfterADragOrCancelPullsNothingOut) {
     EXPECT_EQ(clicks, std::vector<int>{0});
 }
 
+TEST_F(MoxiListViewTest, ASecondFingerDuringADragReachesNothing) {
+    Strip* s = makeStrip(LIST_VERTICAL, true, 3);
+    const int first = touch.down(firstIcon(LIST_VERTICAL));
+    touch.move(first, firstIcon(LIST_VERTICAL) + Vec2{-90.f, 0.f});
+    ASSERT_TRUE(s->isDragging());
+    const Vec2 second = firstIcon(LIST_VERTICAL) - Vec2{0.f, 102.4f};
+    const int other = touch.down(second);
+    touch.move(other, second + Vec2{-90.f, 0.f});
+    touch.up(other);
+    EXPECT_EQ(copies(), 1u);
+    EXPECT_EQ(s->getSelected(), icon(s, 0));
+    EXPECT_EQ(fctest::joined(log), "");
+    touch.up(first);
+    EXPECT_EQ(clicks, std::vector<int>{0});
+}
+
 TEST_F(MoxiListViewTest, ACancelledDragEndsLikeARelease) {
     Strip* s = makeStrip(LIST_VERTICAL, true, 3);
     const int id = touch.down(firstIcon(LIST_VERTICAL));
