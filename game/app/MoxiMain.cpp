@@ -6,9 +6,7 @@
 #include "framework/MoxiLocalManager.h"
 #include "framework/MoxiMainLayer.h"
 #include "framework/MoxiUiLayer.h"
-#include "framework/MoxiViewRegistry.h"
 #include "platform/MoxiSDKManager.h"
-#include "scenes/trophy/TrophyManager.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
@@ -48,15 +46,6 @@ void addLayer(engine::Scene* scene, engine::Node* layer, const char* what) {
     scene->addChild(layer, 0);
 }
 
-// The award popup of a newly won trophy sits on the effect layer.
-bool openTrophyPopup() {
-    engine::Node* popup = MoxiViewRegistry::getInstance().createDialog(MoxiViewRegistry::kTrophyAwardPopup);
-    MoxiEffectLayer* effects = MoxiEffectLayer::getInstance();
-    if (!popup || !effects) return false;
-    effects->addChild(popup);
-    return true;
-}
-
 } // namespace
 
 void MoxiMain::onRun() {
@@ -73,7 +62,6 @@ void MoxiMain::onRun() {
     addLayer(scene, MoxiButtonLayer::getInstance(), "button bar");
     addLayer(scene, MoxiUiLayer::getInstance(), "dialog layer");
     addLayer(scene, MoxiEffectLayer::getInstance(), "effect layer");
-    TrophyManager::getInstance().setOpenTrophyPopup(openTrophyPopup);
 
     const engine::Size win = engine::Director::getInstance().getWinSizeInPixels();
     if (engine::Sprite* backdrop = engine::Sprite::create(kBannerBgPicture)) {

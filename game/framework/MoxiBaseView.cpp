@@ -1,7 +1,7 @@
 #include "framework/MoxiBaseView.h"
 
 #include "framework/MoxiSoundManager.h"
-#include "framework/ViewGeometry.h"
+#include "framework/MoxiScreenManager.h"
 
 #include "engine/action/ActionComposites.h"
 #include "engine/action/ActionEase.h"
@@ -30,7 +30,7 @@ constexpr const char* kTag = "MoxiBaseView";
 /// cannot be hit at all.
 bool prepareHit(const Node* node, const Vec2& worldPoint, engine::Rect& box, Vec2& local) {
     if (!node || !node->isVisible() || node->getOpacity() == 0) return false;
-    if (!viewgeom::ancestorsVisible(node)) return false;
+    if (!MoxiScreenManager::getScreenNodeVisible(node)) return false;
     const Node* parent = node->getParent();
     local = parent ? parent->convertToNodeSpace(worldPoint) : worldPoint;
     box = node->getBoundingBox();

@@ -2,6 +2,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/event/EventListenerTouchOneByOne.h"
+#include "engine/math/Vec2.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
@@ -90,6 +91,16 @@ protected:
     virtual void onRun();
 
 private:
+    /// The unsafe strip at the top of the window, in whole pixels.
+    static float topInset();
+    /// The fan's step: (settings button width + margin) x the small scale.
+    float fanStep() const;
+    /// Where the more-games button goes, below the fan's column (one step higher without map).
+    engine::Vec2 moreGamesPlace(bool open) const;
+    void leaveScene(int scene);
+    void showMusicState();
+    void showStepEnd();
+
     engine::MenuItemImage* collectBtn = nullptr;
     engine::MenuItemImage* nextBtn = nullptr;
     engine::MenuItemImage* setOnBtn = nullptr;

@@ -1,6 +1,6 @@
 #include "framework/MoxiEffectLayer.h"
 
-#include "framework/ViewGeometry.h"
+#include "framework/MoxiScreenManager.h"
 
 #include "engine/action/ActionComposites.h"
 #include "engine/action/ActionFade.h"
@@ -102,7 +102,7 @@ void MoxiEffectLayer::addScreenStar() {
     const int w = static_cast<int>(win.width);
     const int h = static_cast<int>(win.height);
     if (w <= 0 || h <= 0) return;
-    const float big = viewgeom::bigScale();
+    const float big = MoxiScreenManager::getScreenBigScale(680.f, 1024.f);
     for (int i = 0; i < 5; ++i) {
         auto* star = engine::Sprite::create(kStarPicture);
         addChild(star);
@@ -120,7 +120,7 @@ void MoxiEffectLayer::addScreenStar() {
 void MoxiEffectLayer::addParticle(const std::string& file, const Vec2& worldPoint) {
     auto* particle = engine::ParticleSystem::create(file);
     particle->setPosition(worldPoint);
-    particle->setScale(viewgeom::smallScale());
+    particle->setScale(MoxiScreenManager::getScreenSmallScale(680.f, 1024.f));
     addChild(particle);
 }
 
@@ -152,11 +152,11 @@ void MoxiEffectLayer::addInstructHead(Node* node, int position, int move, bool o
     }
     auto* arrow = engine::Sprite::create(kArrowPicture);
     arrow->setName(kInstructHeadName);
-    arrow->setScale(0.5f * viewgeom::smallScale());
+    arrow->setScale(0.5f * MoxiScreenManager::getScreenSmallScale(680.f, 1024.f));
     addChild(arrow, kHintZ);
 
-    const float sx = viewgeom::screenScaleX(node);
-    const float sy = viewgeom::screenScaleY(node);
+    const float sx = MoxiScreenManager::getScreenNodeScaleX(node);
+    const float sy = MoxiScreenManager::getScreenNodeScaleY(node);
     const float w = node->getContentSize().width;
     const float h = node->getContentSize().height;
     const Vec2 p = worldPosition(node);
@@ -212,15 +212,15 @@ void MoxiEffectLayer::addClickHead(Node* node, int position) {
     auto* hand = engine::Sprite::create(kTapPicture1);
     hand->setName(kClickHeadName);
     addChild(hand, kHintZ);
-    hand->setScale(viewgeom::smallScale());
+    hand->setScale(MoxiScreenManager::getScreenSmallScale(680.f, 1024.f));
     hand->setAnchorPoint({0.25f, 0.7f});
 
     Vec2 at = convertToNodeSpace(worldPosition(node));
     const float w = node->getContentSize().width;
     const float h = node->getContentSize().height;
     const Vec2 anchor = node->getAnchorPoint();
-    const float sx = viewgeom::screenScaleX(node);
-    const float sy = viewgeom::screenScaleY(node);
+    const float sx = MoxiScreenManager::getScreenNodeScaleX(node);
+    const float sy = MoxiScreenManager::getScreenNodeScaleY(node);
     if (position == HEAD_CENTER) {
         at.x += (w / 2.f - w * anchor.x) * sx;
         at.y += (h / 2.f - h * anchor.y) * sy;
@@ -246,7 +246,7 @@ void MoxiEffectLayer::addCricleHead(Node* node) {
     auto* hand = engine::Sprite::create(kHandPicture);
     hand->setName(kCircleHeadName);
     hand->setAnchorPoint({0.2f, 1.f});
-    hand->setScale(viewgeom::smallScale());
+    hand->setScale(MoxiScreenManager::getScreenSmallScale(680.f, 1024.f));
     hand->setPosition(p.x + 50.f, p.y);
     // An arc above going left, an arc below coming back.
     hand->runAction(engine::RepeatForever::create(
@@ -260,7 +260,7 @@ void MoxiEffectLayer::addMoveHead(const Vec2& from, const Vec2& to) {
     auto* hand = engine::Sprite::create(kHandPicture);
     hand->setName(kMoveHeadName);
     hand->setAnchorPoint({0.2f, 1.f});
-    hand->setScale(viewgeom::smallScale());
+    hand->setScale(MoxiScreenManager::getScreenSmallScale(680.f, 1024.f));
     hand->setPosition(from);
     hand->runAction(engine::RepeatForever::create(
         engine::Sequence::createWith(engine::MoveTo::create(1.f, to), engine::MoveTo::create(0.01f, from))));

@@ -28,7 +28,6 @@ public:
     static constexpr const char* kAlbum = "CollectionView";
     static constexpr const char* kPictureDialog = "PrintScreenView";
     static constexpr const char* kMoreGamesButton = "MoreGamesBtnView";
-    static constexpr const char* kTrophyAwardPopup = "TrophyOpenView";
 
     // Services and scene steps the frame calls.
     static constexpr const char* kRequestNewApps = "AppManager::addXinAppHttp";

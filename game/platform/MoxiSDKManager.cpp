@@ -2,6 +2,8 @@
 
 #include "framework/MoxiButtonLayer.h"
 #include "framework/MoxiData.h"
+#include "framework/MoxiMainLayer.h"
+#include "framework/MoxiScreenManager.h"
 #include "framework/MoxiSoundManager.h"
 #include "framework/MoxiViewRegistry.h"
 
@@ -37,12 +39,12 @@ void MoxiSDKManager::setBannerAreaVisible(bool visible) {
     }
 }
 
-void MoxiSDKManager::setMainLayerY(float /*y*/) {
-    // unfinished: the main layer is not on this branch yet
+void MoxiSDKManager::setMainLayerY(float y) {
+    if (MoxiMainLayer* layer = MoxiMainLayer::getInstance()) layer->setPositionY(y);
 }
 
 void MoxiSDKManager::showBanner() {
-    // unfinished: refusal below scene 3 needs the scene manager
+    if (MoxiScreenManager::getInstance().currentScene < 3) return;
     MoxiData& data = MoxiData::getInstance();
     if (data.getBannerClose()) return;
     if (data.getBannerSuccess()) changeBanner();
@@ -65,7 +67,8 @@ void MoxiSDKManager::hideBanner() {
 float MoxiSDKManager::getBannerHeight() {
     auto text = host().callString("getBannerHeight");
     if (!text) return kBannerHeightExtra;
-    return static_cast<float>(static_cast<long long>(readLeadingInt(*text)) + 15LL);
+    return static_cast<float>(static_cast<long long>(readLeadingInt(*text)) +
+                              static_cast<long long>(kBannerHeightExtra));
 }
 
 void MoxiSDKManager::showInterstial() {

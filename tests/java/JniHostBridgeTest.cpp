@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
+#include "TestJvm.h"
+
 #include <functional>
 #include <string>
 #include <thread>
@@ -26,52 +28,11 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad_fchostjni(JavaVM* vm, void* reserve
 
 namespace {
 
-struct Jvm {
-    JavaVM* vm = nullptr;
-    JNIEnv* env = nullptr;
-};
-
-// One JVM per process, made on first use and kept until exit.
-Jvm& jvm() {
-    static Jvm instance = [] {
-        Jvm j;
-        std::string classPath = std::string("-Djava.class.path=") + FC_JAVA_TEST_CLASSES;
-        JavaVMOption options[] = {
-            {const_cast<char*>(classPath.c_str()), nullptr},
-            {const_cast<char*>("-Xcheck:jni"), nullptr},
-            {const_cast<char*>("-Xrs"), nullptr},
-            {const_cast<char*>("-Xmx64m"), nullptr},
-            {const_cast<char*>("-XX:+UseSerialGC"), nullptr},
-        };
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = jint(std::size(options));
-        args.options = options;
-        args.ignoreUnrecognized = JNI_FALSE;
-        if (JNI_CreateJavaVM(&j.vm, reinterpret_cast<void**>(&j.env), &args) != JNI_OK) {
-            j.vm = nullptr;
-            j.env = nullptr;
-        }
-        return j;
-    }();
-    return instance;
-}
-
 class JniHostTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        Jvm& j = jvm();
-        ASSERT_NE(j.vm, nullptr) << "JNI_CreateJavaVM failed";
-        if (!booted_) {
-            // System.loadLibrary runs JNI_OnLoad, which installs the JNI backend on the bridge.
-            jclass boot = j.env->FindClass("org/fluffyclinic/engine/JniTestBoot");
-            ASSERT_NE(boot, nullptr);
-            jmethodID method = j.env->GetStaticMethodID(boot, "boot", "()V");
-            j.env->CallStaticVoidMethod(boot, method);
-            ASSERT_FALSE(j.env->ExceptionCheck());
-            j.env->DeleteLocalRef(boot);
-            booted_ = true;
-        }
+        ASSERT_NE(jvm().vm, nullptr) << "JNI_CreateJavaVM failed";
+        ASSERT_TRUE(bootEngineInJvm());
     }
 
     void SetUp() override {
@@ -86,7 +47,6 @@ protected:
         return bridge().callString("codeUnits", "(Ljava/lang/String;)Ljava/lang/String;", {text}).value_or("?");
     }
 
-    static inline bool booted_ = false;
 };
 
 TEST_F(JniHostTest, TextsReachJavaAsTheRightCodeUnitsAndComeBackUnchanged) {

@@ -21,7 +21,7 @@ std::string takeException(JNIEnv* env) {
     return "Java exception (described above)";
 }
 
-TEST(JniLibrary, LoadsIntoAJvmAndBindsEveryEngineNative) {
+TEST(JniLibrary, LoadsIntoAJvmAndBindsEveryEngineAndGameNative) {
     std::string classPath = std::string("-Djava.class.path=") + FC_JAVA_TEST_CLASSES;
     JavaVMOption options[] = {
         {const_cast<char*>(classPath.c_str()), nullptr},
@@ -50,6 +50,12 @@ TEST(JniLibrary, LoadsIntoAJvmAndBindsEveryEngineNative) {
     ASSERT_FALSE(env->ExceptionCheck()) << takeException(env);
 
     env->CallStaticVoidMethod(boot, callEveryNative);
+    EXPECT_FALSE(env->ExceptionCheck()) << takeException(env);
+
+    // The game's own callbacks for the host's banner, full-screen and app-list classes.
+    jmethodID callEveryGameNative = env->GetStaticMethodID(boot, "callEveryGameNative", "()V");
+    ASSERT_NE(callEveryGameNative, nullptr) << takeException(env);
+    env->CallStaticVoidMethod(boot, callEveryGameNative);
     EXPECT_FALSE(env->ExceptionCheck()) << takeException(env);
     env->DeleteLocalRef(boot);
 }

@@ -9,8 +9,10 @@ namespace engine {
 
 namespace {
 std::vector<std::unique_ptr<AutoreleasePool>>& poolStack() {
-    static std::vector<std::unique_ptr<AutoreleasePool>> stack;
-    return stack;
+    // Never destroyed, like the Director: references still waiting for a drain when the process
+    // ends (a launch that steps no frame) stay reachable instead of being dropped unreleased.
+    static auto* stack = new std::vector<std::unique_ptr<AutoreleasePool>>();
+    return *stack;
 }
 } // namespace
 

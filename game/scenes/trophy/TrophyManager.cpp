@@ -1,7 +1,9 @@
 #include "scenes/trophy/TrophyManager.h"
 
 #include "engine/base/Log.h"
+#include "framework/MoxiEffectLayer.h"
 #include "framework/MoxiLocalManager.h"
+#include "scenes/trophy/TrophyOpenView.h"
 
 #include <algorithm>
 
@@ -39,15 +41,22 @@ void TrophyManager::onOpenTrophy(int id) {
 bool TrophyManager::getIsNewOpenTrophy() {
     const int waiting = getNewOpenTrophy();
     if (waiting <= 0) return false;
-    bool shown = false;
     if (openPopup_) {
-        shown = openPopup_();
+        const bool shown = openPopup_();
         if (!shown) FC_LOGW(kTag, "award popup for trophy %d could not be built", waiting);
-    } else {
-        FC_LOGD(kTag, "no award popup set; trophy %d is not announced", waiting);
+        setNewOpenTrophy(0);
+        return shown;
     }
-    setNewOpenTrophy(0);
-    return shown;
+    // A switch must never be held for good: without a popup the award goes unannounced.
+    MoxiEffectLayer* effects = MoxiEffectLayer::getInstance();
+    TrophyOpenView* popup = effects ? TrophyOpenView::create() : nullptr;
+    if (!popup) {
+        FC_LOGW(kTag, "award popup for trophy %d could not be built", waiting);
+        setNewOpenTrophy(0);
+        return false;
+    }
+    effects->addChild(popup);
+    return true;
 }
 
 void TrophyManager::changeTrophyPosition(int id, int x, int y) {

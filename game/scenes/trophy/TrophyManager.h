@@ -14,13 +14,13 @@ struct TROPHY_TYPE {
 
 /// Holds the five trophies (ids 1 to 5) and the one just won that still waits to be announced.
 ///
-/// Winning or moving a trophy saves the whole progress at once. The award popup is a view the
-/// frame provides through `setOpenTrophyPopup`; the manager only decides when it opens.
+/// Winning or moving a trophy saves the whole progress at once. A trophy won and not yet
+/// announced opens the award popup (`TrophyOpenView`) at the next switch to another scene.
 /// Main thread only.
 class TrophyManager {
 public:
-    /// Builds the award popup for the waiting trophy (it reads `getNewOpenTrophy`) on the effect
-    /// layer; returns whether a popup was built.
+    /// Stands in for the award popup (tests): shows the waiting trophy (it reads
+    /// `getNewOpenTrophy`) and answers whether something was shown.
     using OpenTrophyPopup = std::function<bool()>;
 
     /// The one manager, created on first use with trophies 1 to 5, none won, none placed.
@@ -37,9 +37,10 @@ public:
     void onOpenTrophy(int id);
 
     /// Asked by the scene switch before every switch but the one to the trophy room. When a
-    /// trophy waits, opens the award popup and answers true (the switch then does nothing); the
-    /// waiting id is cleared either way, so each award opens at most one popup. Without a popup
-    /// (none set, or it could not be built) the award is dropped and the answer is false.
+    /// trophy waits, adds the award popup to the effect layer and answers true (the switch then
+    /// does nothing); the popup clears the waiting id while it is built, so each award opens at
+    /// most one popup. If no popup can be built the award is dropped, logged, and the answer is
+    /// false.
     bool getIsNewOpenTrophy();
 
     /// Stores where the player put a cup and saves at once; an unknown id changes nothing.
@@ -52,7 +53,7 @@ public:
     std::vector<TROPHY_TYPE>& getTrophyList() { return trophies_; }
     const std::vector<TROPHY_TYPE>& getTrophyList() const { return trophies_; }
 
-    /// Sets the builder of the award popup; an empty function unsets it.
+    /// Replaces the award popup by a stand-in; an empty function brings the real popup back.
     void setOpenTrophyPopup(OpenTrophyPopup popup) { openPopup_ = std::move(popup); }
 
     virtual int getNewOpenTrophy() const { return newOpenTrophy_; }

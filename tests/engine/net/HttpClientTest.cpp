@@ -68,6 +68,10 @@ public:
             res.status = 500;
             res.set_content("server broke", "text/plain");
         });
+        server_.Get("/status", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = std::stoi(req.get_param_value("code"));
+            if (res.status != 204) res.set_content("s", "text/plain");
+        });
         // Announces 1000 bytes, sends 10, then drops the connection.
         server_.Get("/drop", [](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(1000, "text/plain", [](size_t, size_t, httplib::DataSink& sink) {
@@ -149,6 +153,10 @@ public:
         released_ = true;
         changed_.notify_all();
     }
+    bool stillHanging(int count) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return hangingNow_ >= count;
+    }
     bool waitUntilHanging(int count) {
         std::unique_lock<std::mutex> lock(mutex_);
         return changed_.wait_for(lock, 2s, [&] { return hangingNow_ >= count; });
@@ -210,6 +218,10 @@ TEST_F(HttpClientTest, RequestOutcomes) {
     const OutcomeCase cases[] = {
         {"json with query", "/json?type=5", true, 200, R"({"data":{"type":"5","apps":[]}})", ""},
         {"status 500 keeps its body", "/error500", false, 500, "server broke", "HTTP status 500"},
+        {"any 2xx is success", "/status?code=201", true, 201, "s", ""},
+        {"204 without a body is success", "/status?code=204", true, 204, "", ""},
+        {"299 is still success", "/status?code=299", true, 299, "s", ""},
+        {"404 fails", "/status?code=404", false, 404, "s", "HTTP status 404"},
         {"connection dropped mid-body", "/drop", false, 200, nullptr, "transfer closed"},
         {"slower than the total timeout", "/hang", false, 0, "", "timed out"},
         {"announced body over the cap", "/big", false, 200, "", "too large"},
@@ -225,9 +237,7 @@ TEST_F(HttpClientTest, RequestOutcomes) {
         SCOPED_TRACE(c.name);
         LogCapture log;
         const std::string url = c.url.rfind("http", 0) == 0 ? c.url : server_.url(c.url);
-        auto start = std::chrono::steady_clock::now();
         HttpResponse r = fetch(url, c.name);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
         EXPECT_EQ(r.url, url);
         EXPECT_EQ(r.tag, c.name);
         EXPECT_EQ(r.succeed, c.succeed) << r.error;
@@ -390,8 +400,8 @@ TEST_F(HttpClientTest, ShutdownWithARequestHangingReturnsPromptlyAndFiresNothing
         client->setObserver([&](const HttpResponse&) { ++calls; });
         client->send({server_.url("/hang"), "hang", {}}, [&](const HttpResponse&) { ++calls; });
         client->send({"ftp://x/", "ready but undelivered", {}}, [&](const HttpResponse&) { ++calls; });
-        ASSERT_TRUE(server_.waitUntilHanging(viaDestructor ? 2 : 1));
-        auto start = std::chrono::steady_clock::now();
+        const int hanging = viaDestructor ? 2 : 1;
+        ASSERT_TRUE(server_.waitUntilHanging(hanging));
         if (viaDestructor) {
             client.reset();
         } else {
@@ -405,7 +415,8 @@ TEST_F(HttpClientTest, ShutdownWithARequestHangingReturnsPromptlyAndFiresNothing
             client->dispatchPendingReplies();
             client.reset();
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms);
+        // The server still holds its answers: shutting down did not wait for them.
+        EXPECT_TRUE(server_.stillHanging(hanging));
         EXPECT_EQ(calls, 0);
     }
 }

@@ -1,6 +1,7 @@
 #include "ViewFixture.h"
 
 #include "framework/MoxiData.h"
+#include "framework/MoxiScreenManager.h"
 
 #include "engine/host/HostBridge.h"
 #include "engine/host/StandInHostBackend.h"
@@ -139,6 +140,8 @@ protected:
     void SetUp() override {
         FrameLayersTest::SetUp();
         MoxiData::resetInstanceForTesting();
+        // On the map: the banner may be asked for from scene 3 on.
+        MoxiScreenManager::getInstance().currentScene = 3;
         host = std::make_shared<engine::StandInHostBackend>([] { return 0.0; });
         host->setAnswer("getBannerHeight", engine::HostValue(std::string("50")));
         engine::HostBridge::getInstance().setBackend(host);
@@ -146,6 +149,7 @@ protected:
     void TearDown() override {
         engine::HostBridge::getInstance().setBackend(nullptr);
         MoxiData::resetInstanceForTesting();
+        MoxiScreenManager::resetInstanceForTesting();
         FrameLayersTest::TearDown();
     }
     size_t callsTo(const char* method) const { return host->callsTo(method).size(); }

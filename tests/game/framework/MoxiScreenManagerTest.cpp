@@ -210,8 +210,10 @@ struct GateCase {
 };
 
 TEST_F(SceneSwitchTest, ANewTrophyHoldsEverySwitchButTheOneToTheTrophyRoom) {
-    MoxiViewRegistry::getInstance().setDialog(MoxiViewRegistry::kTrophyAwardPopup,
-                                              [] { return TestView::create("trophy_popup"); });
+    TrophyManager::getInstance().setOpenTrophyPopup([] {
+        MoxiEffectLayer::getInstance()->addChild(TestView::create("trophy_popup"));
+        return true;
+    });
     const GateCase cases[] = {
         {SCENE_MAP, true, false, true},
         {SCENE_HOME, true, false, true},

@@ -43,8 +43,9 @@ TEST_F(TrophyManagerTest, AwardMarksWonWaitingAndSavesAtOnce) {
 }
 
 TEST_F(TrophyManagerTest, TrophyIsAwardedOnlyOnce) {
+    trophies().setOpenTrophyPopup([] { return true; });
     trophies().onOpenTrophy(3);
-    EXPECT_FALSE(trophies().getIsNewOpenTrophy());  // no popup set: announced to nobody
+    EXPECT_TRUE(trophies().getIsNewOpenTrophy());
     std::filesystem::remove(storeFile());
 
     trophies().onOpenTrophy(3);
@@ -98,20 +99,9 @@ TEST_F(TrophyManagerTest, WaitingTrophyOpensOnePopupThatSeesItsId) {
     EXPECT_EQ(trophies().getNewOpenTrophy(), 0);
 }
 
-// A switch must never be refused for good: without a popup the waiting trophy is dropped.
-struct MissingPopupCase {
-    const char* name;
-    bool setPopup;
-    engine::LogLevel level;
-};
-
-void PrintTo(const MissingPopupCase& c, std::ostream* os) { *os << c.name; }
-
-class TrophyPopupMissingTest : public TrophyManagerTest, public ::testing::WithParamInterface<MissingPopupCase> {};
-
-TEST_P(TrophyPopupMissingTest, SwitchGoesOnAndTheWaitIsCleared) {
-    const MissingPopupCase& c = GetParam();
-    if (c.setPopup) trophies().setOpenTrophyPopup([] { return false; });
+// A switch must never be refused for good: a popup that cannot be built drops the award.
+TEST_F(TrophyManagerTest, PopupThatCannotBeBuiltLetsTheSwitchGoOnAndClearsTheWait) {
+    trophies().setOpenTrophyPopup([] { return false; });
     trophies().onOpenTrophy(5);
     engine::LogCapture log;
 
@@ -119,13 +109,8 @@ TEST_P(TrophyPopupMissingTest, SwitchGoesOnAndTheWaitIsCleared) {
 
     EXPECT_EQ(trophies().getNewOpenTrophy(), 0);
     EXPECT_TRUE(trophies().getTrophy(5).open);
-    EXPECT_TRUE(log.contains("trophy 5", c.level));
+    EXPECT_TRUE(log.contains("trophy 5", engine::LogLevel::Warning));
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, TrophyPopupMissingTest,
-                         ::testing::Values(MissingPopupCase{"Unset", false, engine::LogLevel::Debug},
-                                           MissingPopupCase{"CouldNotBeBuilt", true, engine::LogLevel::Warning}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TrophyManagerTest, ChangeTrophyPositionStoresAndSavesAtOnce) {
     trophies().changeTrophyPosition(1, 250, -30);
@@ -146,15 +131,6 @@ TEST_F(TrophyManagerTest, AwardAndPlaceSurviveARestartButTheWaitDoesNot) {
     EXPECT_EQ(t.x, 100);
     EXPECT_EQ(t.y, 200);
     EXPECT_EQ(trophies().getNewOpenTrophy(), 0);
-}
-
-TEST_F(TrophyManagerTest, ResetDropsThePopupHook) {
-    int built = 0;
-    trophies().setOpenTrophyPopup([&] { ++built; return true; });
-    TrophyManager::resetInstanceForTesting();
-    trophies().onOpenTrophy(1);
-    EXPECT_FALSE(trophies().getIsNewOpenTrophy());
-    EXPECT_EQ(built, 0);
 }
 
 } // namespace

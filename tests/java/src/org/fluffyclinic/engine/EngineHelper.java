@@ -23,7 +23,10 @@ public final class EngineHelper {
     // Methods the game calls.
     public static void showBanner() { record("showBanner"); }
     public static void hideBanner() { record("hideBanner"); }
-    public static String getBannerHeight() { record("getBannerHeight"); return "50"; }
+    private static String bannerHeight = "50";
+    public static String getBannerHeight() { record("getBannerHeight"); return bannerHeight; }
+    /** What getBannerHeight answers from now on (null too). */
+    public static void setBannerHeight(String height) { bannerHeight = height; }
     public static void onApp(String link) { record("onApp:" + link); }
 
     // Probes for the text and value conversions.

@@ -26,4 +26,13 @@ public final class JniTestBoot {
         EngineNative.nativePause();
         EngineNative.nativeResume();
     }
+
+    /** Calls every native entry point of the game once; throws UnsatisfiedLinkError if one is not bound. */
+    public static void callEveryGameNative() {
+        ADBannerManager.onBannerSuccess();
+        ADBannerManager.onBannerClose();
+        ADInterstialManager.onInterstitialCloseComplete();
+        APPListManager.setAppList("a,b");
+        APPListManager.setAppList(null);
+    }
 }
