@@ -330,9 +330,12 @@ TEST_F(HttpClientTest, CallbacksRunOnlyInsideDispatchOnTheCallingThread) {
 TEST_F(HttpClientTest, RepliesComeInCompletionOrder) {
     std::vector<std::string> order;
     auto record = [&](const HttpResponse& r) { order.push_back(r.tag); };
-    client_.send({server_.url("/delay?ms=200"), "slow", {}}, record);
+    // The first request is held by the server until the second has come back.
+    client_.send({server_.url("/hang"), "slow", {}}, record);
     client_.send({server_.url("/json"), "fast", {}}, record);
     client_.send({"ftp://127.0.0.1/", "refused", {}}, record);
+    ASSERT_TRUE(waitFor([&] { return client_.readyReplyCount() == 2; }));
+    server_.release();
     ASSERT_TRUE(waitFor([&] { return client_.readyReplyCount() == 3; }));
     client_.dispatchPendingReplies();
     EXPECT_EQ(order, (std::vector<std::string>{"refused", "fast", "slow"}));
@@ -490,7 +493,7 @@ TEST(HttpClientShared, SingletonDeliversThroughTheFrameHook) {
     EXPECT_EQ(calls, 1);
 }
 
-TEST(HttpClientShared, RepliesArriveOnlyDuringAFrameStepAfterItsTimers) {
+TEST(HttpClientShared, RepliesArriveOnlyDuringAFrameStepBeforeItsTimers) {
     Director& director = Director::getInstance();
     director.reset();
     HttpClient& shared = HttpClient::getInstance();
@@ -503,12 +506,12 @@ TEST(HttpClientShared, RepliesArriveOnlyDuringAFrameStepAfterItsTimers) {
     EXPECT_EQ(shared.readyReplyCount(), 1u);
     EXPECT_TRUE(log.empty());
     director.step(1.f / 60.f);
-    EXPECT_EQ(log, (std::vector<std::string>{"timer", "reply"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"reply", "timer"}));
 
     // Dispatching again in the same frame, as a runner might, delivers nothing twice.
     HttpClient::dispatchPendingRepliesIfCreated();
     director.step(1.f / 60.f);
-    EXPECT_EQ(log, (std::vector<std::string>{"timer", "reply", "timer"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"reply", "timer", "timer"}));
 
     director.reset();
     AutoreleasePool::current().drain();

@@ -20,10 +20,10 @@ class Scheduler;
 
 /// When a frame service runs within `Director::step`.
 enum class FramePhase {
-    /// First, before anything moves: work queued from outside (host input) is seen by this
-    /// frame's actions and timers as if it had arrived between frames.
+    /// First, before anything moves: work queued from outside (host input, finished HTTP
+    /// replies) is seen by this frame's actions and timers as if it had arrived between frames.
     Input,
-    /// After the scheduler: replies and results that arrived meanwhile.
+    /// After the scheduler.
     AfterUpdate,
 };
 
