@@ -181,10 +181,15 @@ void MoxiListView::removeTable() {
 }
 
 void MoxiListView::addIconView(const std::vector<MoxiListIconView*>& icons, int direction) {
-    removeTable();
-    icons_.clear();
+    // The new set is held before the old one is let go: a refill may pass icons of the old set,
+    // which the list alone keeps alive.
+    std::vector<RefPtr<MoxiListIconView>> fresh;
+    fresh.reserve(icons.size());
     for (MoxiListIconView* icon : icons)
-        if (icon) icons_.emplace_back(icon);
+        if (icon) fresh.emplace_back(icon);
+    removeTable();
+    icons_.swap(fresh);
+    fresh.clear();
     direction_ = direction;
     selected_.reset();
 

@@ -346,6 +346,23 @@ TEST_F(MoxiListViewTest, RefillingReplacesTheTableAndReleasesTheOldIcons) {
     EXPECT_EQ(clicks, std::vector<int>{7});
 }
 
+TEST_F(MoxiListViewTest, RefillingWithIconsOfTheCurrentSetKeepsThemAlive) {
+    Strip* s = makeStrip(LIST_VERTICAL, true, 3);
+    frames(1); // nothing but the list and its table hold them now
+    // Only the list holds these icons; the room passes two of them again, in another order.
+    std::vector<MoxiListIconView*> again{icon(s, 2), icon(s, 0)};
+    WeakPtr<MoxiListIconView> first(again[0]);
+    WeakPtr<MoxiListIconView> second(again[1]);
+    s->addIconView(again, LIST_VERTICAL);
+    frames(1);
+    ASSERT_NE(first.get(), nullptr);
+    ASSERT_NE(second.get(), nullptr);
+    ASSERT_EQ(s->getIcons().size(), 2u);
+    EXPECT_EQ(s->getIcons()[0].get(), first.get());
+    touch.tap(firstIcon(LIST_VERTICAL));
+    EXPECT_EQ(clicks, std::vector<int>{2});
+}
+
 TEST_F(MoxiListViewTest, ARefillFromATapLeavesTheStripWorking) {
     Strip* s = makeStrip(LIST_VERTICAL, true, 3);
     class Refilling : public MoxiListIconView {
