@@ -117,6 +117,23 @@ TEST_F(SdlMixerAudioBackendTest, PlaysPausesAndStopsMusic) {
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
 }
 
+// Stand-in effects are WAV data under the names the game asks for: effects go by the content,
+// not the name's ending. (Music does not: the mixer picks the decoder of ".mp3" and ".ogg" by
+// the ending, so a stand-in tune needs a ".wav" name.)
+TEST_F(SdlMixerAudioBackendTest, WavEffectsPlayWhateverTheFileIsCalled) {
+    LogCapture log;
+    auto& audio = AudioEngine::getInstance();
+    for (const char* name : {"tone.mp3", "tone.ogg", "tone"}) {
+        SCOPED_TRACE(name);
+        dir.write(name, sineWav(2.0));
+        const EffectId effect = audio.playEffect(name);
+        EXPECT_NE(effect, kNoEffect);
+        EXPECT_TRUE(sdl->isEffectPlaying(effect));
+        audio.stopEffect(effect);
+    }
+    EXPECT_FALSE(log.contains("cannot", LogLevel::Warning));
+}
+
 TEST_F(SdlMixerAudioBackendTest, MissingOrBrokenFilesPlayNothing) {
     LogCapture log;
     auto& audio = AudioEngine::getInstance();
