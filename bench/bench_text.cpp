@@ -30,11 +30,24 @@ std::u32string paragraph() {
     return text;
 }
 
-TextStyle style() {
+TextStyle style(float width = kWrapWidth) {
     TextStyle s;
     s.fontSize = kFontSize;
-    s.areaWidth = kWrapWidth;
+    s.areaWidth = width;
     return s;
+}
+
+/// About 20 KB of UTF-8: the paragraph's Latin and Chinese sentences in turn, with line breaks
+/// between some of them, as a long help or story page.
+std::string longText() {
+    const std::string latin = "Welcome back to the clinic! Your puppy needs a bath, a check-up and a warm blanket. ";
+    const std::string chinese = "欢迎回到宠物医院！小狗需要洗澡、检查身体，还要一条温暖的毯子。小猫今天有点不舒服，请帮它看看。";
+    std::string text;
+    for (int i = 0; text.size() < 20u * 1024u; ++i) {
+        text += i % 2 ? chinese : latin;
+        if (i % 7 == 6) text += "\n";
+    }
+    return text;
 }
 
 void BM_Layout(benchmark::State& state) {
@@ -45,6 +58,20 @@ void BM_Layout(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 200);
 }
 BENCHMARK(BM_Layout);
+
+// 20 KB at width 640; characters a second set against BM_Layout's short paragraph shows whether
+// the cost grows with the text's length alone.
+void BM_LayoutLong(benchmark::State& state) {
+    FontLibrary& fonts = FontLibrary::shared();
+    const std::string utf8 = longText();
+    const int64_t chars = static_cast<int64_t>(decodeUtf8(utf8).size());
+    TextLayout first = layoutText(fonts, utf8, style(640.f));
+    for (auto _ : state) benchmark::DoNotOptimize(layoutText(fonts, utf8, style(640.f)));
+    state.SetItemsProcessed(state.iterations() * chars);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(utf8.size()));
+    state.counters["lines"] = static_cast<double>(first.lines.size());
+}
+BENCHMARK(BM_LayoutLong)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderCoverage(benchmark::State& state) {
     FontLibrary& fonts = FontLibrary::shared();

@@ -1,5 +1,6 @@
 #include "engine/base/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <utility>
@@ -9,6 +10,9 @@ namespace engine {
 namespace {
 struct LogState {
     std::mutex mutex;
+    // Held while sinks run and while one is removed, so a removed sink (a test's capture about
+    // to be destroyed) is never called afterwards from another thread. Recursive: a sink may log.
+    std::recursive_mutex calling;
     std::vector<std::pair<int, Log::Sink>> sinks;
     int nextId = 1;
     LogLevel minimum = LogLevel::Debug;
@@ -60,21 +64,29 @@ void Log::write(LogLevel level, const char* tag, const char* fmt, ...) {
 
 void Log::writeV(LogLevel level, const char* tag, const char* fmt, va_list args) {
     LogState& s = state();
-    std::vector<Sink> sinks;
-    {
-        std::lock_guard<std::mutex> lock(s.mutex);
-        if (level < s.minimum) return;
-        sinks.reserve(s.sinks.size());
-        for (auto& entry : s.sinks) sinks.push_back(entry.second);
-    }
-    LogRecord record{level, tag ? tag : "", formatV(fmt, args)};
     bool toStderr;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
+        if (level < s.minimum) return;
         toStderr = s.toStderr;
     }
+    LogRecord record{level, tag ? tag : "", formatV(fmt, args)};
     if (toStderr) std::fprintf(stderr, "%s/%s: %s\n", levelName(level), record.tag.c_str(), record.message.c_str());
-    for (auto& sink : sinks) sink(record);
+    std::lock_guard<std::recursive_mutex> calling(s.calling);
+    std::vector<std::pair<int, Sink>> sinks;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        sinks = s.sinks;
+    }
+    for (auto& [id, sink] : sinks) {
+        bool stillThere;
+        {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            stillThere = std::any_of(s.sinks.begin(), s.sinks.end(), [id = id](const auto& e) { return e.first == id; });
+        }
+        // A sink removed by an earlier sink of this same line is skipped.
+        if (stillThere) sink(record);
+    }
 }
 
 int Log::addSink(Sink sink) {
@@ -87,6 +99,7 @@ int Log::addSink(Sink sink) {
 
 void Log::removeSink(int id) {
     LogState& s = state();
+    std::lock_guard<std::recursive_mutex> calling(s.calling);
     std::lock_guard<std::mutex> lock(s.mutex);
     for (auto it = s.sinks.begin(); it != s.sinks.end(); ++it) {
         if (it->first == id) {

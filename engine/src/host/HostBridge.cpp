@@ -1,6 +1,7 @@
 #include "engine/host/HostBridge.h"
 
 #include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 
 #include <exception>
 
@@ -11,7 +12,14 @@ constexpr const char* kTag = "host";
 } // namespace
 
 HostBridge& HostBridge::getInstance() {
-    static HostBridge* instance = new HostBridge();
+    // The host's queued input reaches the game first thing in every frame. The first use comes
+    // from library load or start-up, before the main thread steps any frame.
+    static HostBridge* instance = [] {
+        auto* bridge = new HostBridge();
+        Director::getInstance().addFrameService([bridge] { bridge->dispatchPending(); },
+                                                FramePhase::Input);
+        return bridge;
+    }();
     return *instance;
 }
 

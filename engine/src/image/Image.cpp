@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string>
 
 namespace engine {
 
@@ -40,6 +41,12 @@ struct PngHeader {
     int colorType = 0;
     int interlace = 0;
 };
+
+// Compressed text and colour profiles that would inflate past this are dropped; no real
+// picture carries that much beside its pixels.
+constexpr png_alloc_size_t kMaxChunkBytes = 8u * 1024u * 1024u;
+// Most text and unknown chunks kept from one file.
+constexpr png_uint_32 kMaxCachedChunks = 1000;
 
 CodecState* stateOf(png_structp png) { return static_cast<CodecState*>(png_get_error_ptr(png)); }
 
@@ -74,11 +81,40 @@ void onWrite(png_structp png, png_bytep src, png_size_t length) {
 
 void onFlush(png_structp) {}
 
+/// Empty when every chunk up to IEND (or the end of the data) fits in the bytes given, else what
+/// does not. libpng allocates the length a chunk header claims before reading it, so a few bytes
+/// claiming a gigabyte chunk would cost a gigabyte.
+std::string chunkProblem(const uint8_t* data, size_t size) {
+    size_t pos = 8;
+    while (size - pos >= 8) {
+        const uint32_t length = uint32_t(data[pos]) << 24 | uint32_t(data[pos + 1]) << 16 |
+                                uint32_t(data[pos + 2]) << 8 | uint32_t(data[pos + 3]);
+        char type[5] = {};
+        for (int i = 0; i < 4; ++i) {
+            const uint8_t c = data[pos + 4 + static_cast<size_t>(i)];
+            type[i] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? static_cast<char>(c) : '?';
+        }
+        const size_t left = size - pos - 8;
+        if (length > left || left - length < 4) {
+            char message[128];
+            std::snprintf(message, sizeof message, "chunk %s at byte %zu claims %u bytes, the data holds %zu",
+                          type, pos, static_cast<unsigned>(length), left >= 4 ? left - 4 : 0);
+            return message;
+        }
+        if (std::memcmp(data + pos + 4, "IEND", 4) == 0) break;
+        pos += 12 + static_cast<size_t>(length);
+    }
+    return {};
+}
+
 /// Reads the chunks up to the image data and the header fields. Plain C frame around setjmp.
 bool readHeader(png_structp png, png_infop info, PngHeader* header) {
     if (setjmp(png_jmpbuf(png))) return false;
     // Our own Limits are checked right after; libpng's default caps would only pre-empt them.
     png_set_user_limits(png, 0x7fffffffu, 0x7fffffffu);
+    // Caps what compressed text and colour profiles may inflate to.
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    png_set_chunk_cache_max(png, kMaxCachedChunks);
     png_read_info(png, info);
     png_get_IHDR(png, info, &header->width, &header->height, &header->bitDepth, &header->colorType,
                  &header->interlace, nullptr, nullptr);
@@ -142,6 +178,10 @@ std::unique_ptr<Image> decodeLabelled(const uint8_t* data, size_t size, const Im
                                       const char* label) {
     if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
         FC_LOGE(kTag, "cannot decode %s: not a PNG (bad signature)", label);
+        return nullptr;
+    }
+    if (std::string problem = chunkProblem(data, size); !problem.empty()) {
+        FC_LOGE(kTag, "cannot decode %s: %s", label, problem.c_str());
         return nullptr;
     }
     CodecState state;

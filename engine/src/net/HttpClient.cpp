@@ -2,6 +2,7 @@
 
 #include "HttpWorker.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 
 #include <curl/curl.h>
 
@@ -55,6 +56,12 @@ void callGuarded(const Fn& fn, const HttpResponse& response, const char* what) {
 HttpClient& HttpClient::getInstance() {
     static HttpClient shared;
     gShared.store(&shared);
+    // Replies reach their callbacks once per frame, at its start: a reply that finishes while a
+    // frame runs waits for the next one, so a run with a fixed clock sees it on the same frame
+    // however fast the worker was.
+    static const int frameService = Director::getInstance().addFrameService(
+        &HttpClient::dispatchPendingRepliesIfCreated, FramePhase::Input);
+    (void)frameService;
     return shared;
 }
 

@@ -178,8 +178,6 @@ int magnifyShift(double dx, double dy) {
 }
 
 constexpr int kStripRows = 32;
-// Draws smaller than this many pixels stay on the caller's thread.
-constexpr long kParallelPixels = 32768;
 
 using Quad = std::array<std::array<double, 2>, 4>;
 

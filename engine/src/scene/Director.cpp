@@ -170,6 +170,7 @@ void Director::step(float dt) {
     const float stepF = static_cast<float>(step);
     totalTime_ += step;
     ++totalFrames_;
+    runAll(inputServices_);
     scheduler_->beginFrame();
     actionManager_->update(stepF);
     scheduler_->update(stepF);
@@ -178,17 +179,20 @@ void Director::step(float dt) {
     AutoreleasePool::current().drain();
 }
 
-int Director::addFrameService(std::function<void()> service) {
+int Director::addFrameService(std::function<void()> service, FramePhase phase) {
     if (!service) {
         FC_LOGE("Director", "addFrameService: empty service ignored");
         return 0;
     }
     int id = nextId_++;
-    services_.emplace_back(id, std::move(service));
+    (phase == FramePhase::Input ? inputServices_ : services_).emplace_back(id, std::move(service));
     return id;
 }
 
-void Director::removeFrameService(int id) { removeById(services_, id); }
+void Director::removeFrameService(int id) {
+    removeById(inputServices_, id);
+    removeById(services_, id);
+}
 
 int Director::addPurgeHook(std::function<void()> hook) {
     if (!hook) {

@@ -159,15 +159,23 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
     if (Node* child = getChildByName(name)) removeChild(child, cleanup);
 }
 
+// Exit handlers may remove other children (or add new ones) while this runs, so the list stays
+// in place until they are done, and only the children that were here at the start and are still
+// here leave; one added meanwhile has a later arrival number and stays.
 void Node::removeAllChildren(bool cleanup) {
-    std::vector<Node*> children;
-    children.swap(children_);
-    for (Node* child : children) {
+    if (children_.empty()) return;
+    const uint64_t lastBefore = nextArrival;
+    for (auto& child : retainedCopy(children_)) {
+        if (child->parent_ != this || child->orderOfArrival_ > lastBefore) continue;
         if (child->running_) child->onExit();
         if (cleanup) child->cleanup();
-        child->parent_ = nullptr;
     }
-    for (Node* child : children) child->release();
+    auto leaving = std::stable_partition(children_.begin(), children_.end(),
+                                         [lastBefore](const Node* n) { return n->orderOfArrival_ > lastBefore; });
+    std::vector<Node*> gone(leaving, children_.end());
+    children_.erase(leaving, children_.end());
+    for (Node* child : gone) child->parent_ = nullptr;
+    for (Node* child : gone) child->release();
 }
 
 Node* Node::getChildByName(const std::string& name) const {

@@ -86,8 +86,6 @@ struct Loc {
 
 class Parser {
 public:
-    explicit Parser(const std::string& source) : source_(source) {}
-
     bool fail(const Loc& where, const std::string& what) {
         if (error_.empty()) error_ = where.str() + ": " + what;
         return false;
@@ -393,7 +391,6 @@ private:
         return true;
     }
 
-    const std::string& source_;
     std::string error_;
     size_t nodeCount_ = 0;
 };
@@ -414,7 +411,7 @@ std::optional<LayoutDocument> parseLayout(std::string_view json, const std::stri
         return std::nullopt;
     }
     LayoutDocument out;
-    Parser parser(source);
+    Parser parser;
     if (!parser.document(doc, &out)) {
         FC_LOGE(kTag, "layout %s: %s", source.c_str(), parser.error().c_str());
         return std::nullopt;

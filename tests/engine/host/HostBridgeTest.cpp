@@ -1,12 +1,17 @@
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/host/HostBridge.h"
 #include "engine/host/StandInHostBackend.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace engine;
 
@@ -195,6 +200,41 @@ TEST_F(HostBridgeTest, HandlersMayPostCallbacksAndObserversSeeEveryCall) {
     bridge.dispatchPending();
     EXPECT_TRUE(loaded);
     EXPECT_EQ(observed, (std::vector<std::string>{"showBanner", "hideBanner"}));
+}
+
+TEST(HostBridgeFrame, InputFromAnotherThreadArrivesInTheNextStepBeforeTheUpdates) {
+    Director& director = Director::getInstance();
+    director.reset();
+    HostBridge& bridge = HostBridge::getInstance();
+    bridge.dispatchPending();
+    std::vector<std::string> log;
+    Scene* scene = Scene::create();
+    director.runWithScene(scene);
+    scene->schedule([&](float) { log.push_back("timer"); }, "t");
+
+    const auto mainId = std::this_thread::get_id();
+    bool onMain = false;
+    std::thread host([&] {
+        bridge.post([&] {
+            log.push_back("touch");
+            onMain = std::this_thread::get_id() == mainId;
+        });
+    });
+    host.join();
+    EXPECT_TRUE(log.empty());
+    director.step(1.f / 60.f);
+    EXPECT_EQ(log, (std::vector<std::string>{"touch", "timer"}));
+    EXPECT_TRUE(onMain);
+
+    // A runner that dispatches before stepping gets each piece of work run once.
+    log.clear();
+    bridge.post([&] { log.push_back("touch"); });
+    EXPECT_EQ(bridge.dispatchPending(), 1u);
+    director.step(1.f / 60.f);
+    EXPECT_EQ(log, (std::vector<std::string>{"touch", "timer"}));
+
+    director.reset();
+    AutoreleasePool::current().drain();
 }
 
 } // namespace

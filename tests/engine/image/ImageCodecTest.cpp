@@ -34,6 +34,22 @@ std::vector<uint8_t> withClaimedSize(std::vector<uint8_t> png, uint32_t w, uint3
     return png;
 }
 
+/// `png` with a chunk of `type` put right after the header: `data` as its bytes, while its
+/// length field says `claimed` (the real length when 0). The CRC covers the bytes given.
+std::vector<uint8_t> withChunk(const std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data,
+                               uint32_t claimed = 0) {
+    std::vector<uint8_t> chunk(8);
+    putBe32(chunk, 0, claimed ? claimed : static_cast<uint32_t>(data.size()));
+    std::copy(type, type + 4, chunk.begin() + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    chunk.resize(chunk.size() + 4);
+    putBe32(chunk, chunk.size() - 4, static_cast<uint32_t>(crc32(crc32(0, nullptr, 0), &chunk[4],
+                                                                 static_cast<uInt>(data.size() + 4))));
+    std::vector<uint8_t> out = png;
+    out.insert(out.begin() + 33, chunk.begin(), chunk.end()); // after signature and header chunk
+    return out;
+}
+
 bool samePixels(const Image& a, const Image& b) {
     return a.width() == b.width() && a.height() == b.height() &&
            std::equal(a.data(), a.data() + a.byteSize(), b.data());
@@ -133,6 +149,27 @@ TEST(ImageCodec, HugeClaimedSizeIsRefusedWithDefaultLimits) {
         LogCapture log;
         EXPECT_EQ(Image::decodePng(withClaimedSize(small, c.w, c.h)), nullptr);
         EXPECT_TRUE(log.contains("over the limits", LogLevel::Error));
+    }
+}
+
+TEST(ImageCodec, ChunkLengthsMustFitTheData) {
+    const Image picture = noise(4, 4, 3);
+    const std::vector<uint8_t> png = picture.encodePng();
+    std::vector<uint8_t> comment{'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+    comment.resize(2000, 'x');
+    const auto withText = Image::decodePng(withChunk(png, "tEXt", comment));
+    ASSERT_NE(withText, nullptr);
+    EXPECT_TRUE(samePixels(*withText, picture));
+
+    // A few bytes claiming a chunk of nearly 2 GB, or just past the end, are refused from the
+    // length alone, before anything of that size is allocated.
+    const std::vector<uint8_t> claimed(comment.begin(), comment.begin() + 16);
+    const uint32_t pastTheEnd = static_cast<uint32_t>(png.size()); // more than follows the chunk
+    for (const auto& file : {withChunk(png, "tEXt", claimed, 0x7ff00000u), withChunk(png, "zzZz", claimed, 0x7ff00000u),
+                             withChunk(png, "tEXt", claimed, pastTheEnd)}) {
+        LogCapture log;
+        EXPECT_EQ(Image::decodePng(file), nullptr);
+        EXPECT_TRUE(log.contains("claims", LogLevel::Error));
     }
 }
 

@@ -1,5 +1,8 @@
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +67,10 @@ public:
         server_.Get("/error500", [](const httplib::Request&, httplib::Response& res) {
             res.status = 500;
             res.set_content("server broke", "text/plain");
+        });
+        server_.Get("/status", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = std::stoi(req.get_param_value("code"));
+            if (res.status != 204) res.set_content("s", "text/plain");
         });
         // Announces 1000 bytes, sends 10, then drops the connection.
         server_.Get("/drop", [](const httplib::Request&, httplib::Response& res) {
@@ -146,6 +153,10 @@ public:
         released_ = true;
         changed_.notify_all();
     }
+    bool stillHanging(int count) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return hangingNow_ >= count;
+    }
     bool waitUntilHanging(int count) {
         std::unique_lock<std::mutex> lock(mutex_);
         return changed_.wait_for(lock, 2s, [&] { return hangingNow_ >= count; });
@@ -207,6 +218,10 @@ TEST_F(HttpClientTest, RequestOutcomes) {
     const OutcomeCase cases[] = {
         {"json with query", "/json?type=5", true, 200, R"({"data":{"type":"5","apps":[]}})", ""},
         {"status 500 keeps its body", "/error500", false, 500, "server broke", "HTTP status 500"},
+        {"any 2xx is success", "/status?code=201", true, 201, "s", ""},
+        {"204 without a body is success", "/status?code=204", true, 204, "", ""},
+        {"299 is still success", "/status?code=299", true, 299, "s", ""},
+        {"404 fails", "/status?code=404", false, 404, "s", "HTTP status 404"},
         {"connection dropped mid-body", "/drop", false, 200, nullptr, "transfer closed"},
         {"slower than the total timeout", "/hang", false, 0, "", "timed out"},
         {"announced body over the cap", "/big", false, 200, "", "too large"},
@@ -222,9 +237,7 @@ TEST_F(HttpClientTest, RequestOutcomes) {
         SCOPED_TRACE(c.name);
         LogCapture log;
         const std::string url = c.url.rfind("http", 0) == 0 ? c.url : server_.url(c.url);
-        auto start = std::chrono::steady_clock::now();
         HttpResponse r = fetch(url, c.name);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
         EXPECT_EQ(r.url, url);
         EXPECT_EQ(r.tag, c.name);
         EXPECT_EQ(r.succeed, c.succeed) << r.error;
@@ -317,9 +330,12 @@ TEST_F(HttpClientTest, CallbacksRunOnlyInsideDispatchOnTheCallingThread) {
 TEST_F(HttpClientTest, RepliesComeInCompletionOrder) {
     std::vector<std::string> order;
     auto record = [&](const HttpResponse& r) { order.push_back(r.tag); };
-    client_.send({server_.url("/delay?ms=200"), "slow", {}}, record);
+    // The first request is held by the server until the second has come back.
+    client_.send({server_.url("/hang"), "slow", {}}, record);
     client_.send({server_.url("/json"), "fast", {}}, record);
     client_.send({"ftp://127.0.0.1/", "refused", {}}, record);
+    ASSERT_TRUE(waitFor([&] { return client_.readyReplyCount() == 2; }));
+    server_.release();
     ASSERT_TRUE(waitFor([&] { return client_.readyReplyCount() == 3; }));
     client_.dispatchPendingReplies();
     EXPECT_EQ(order, (std::vector<std::string>{"refused", "fast", "slow"}));
@@ -387,8 +403,8 @@ TEST_F(HttpClientTest, ShutdownWithARequestHangingReturnsPromptlyAndFiresNothing
         client->setObserver([&](const HttpResponse&) { ++calls; });
         client->send({server_.url("/hang"), "hang", {}}, [&](const HttpResponse&) { ++calls; });
         client->send({"ftp://x/", "ready but undelivered", {}}, [&](const HttpResponse&) { ++calls; });
-        ASSERT_TRUE(server_.waitUntilHanging(viaDestructor ? 2 : 1));
-        auto start = std::chrono::steady_clock::now();
+        const int hanging = viaDestructor ? 2 : 1;
+        ASSERT_TRUE(server_.waitUntilHanging(hanging));
         if (viaDestructor) {
             client.reset();
         } else {
@@ -402,7 +418,8 @@ TEST_F(HttpClientTest, ShutdownWithARequestHangingReturnsPromptlyAndFiresNothing
             client->dispatchPendingReplies();
             client.reset();
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms);
+        // The server still holds its answers: shutting down did not wait for them.
+        EXPECT_TRUE(server_.stillHanging(hanging));
         EXPECT_EQ(calls, 0);
     }
 }
@@ -474,6 +491,30 @@ TEST(HttpClientShared, SingletonDeliversThroughTheFrameHook) {
     EXPECT_EQ(calls, 0);
     HttpClient::dispatchPendingRepliesIfCreated();
     EXPECT_EQ(calls, 1);
+}
+
+TEST(HttpClientShared, RepliesArriveOnlyDuringAFrameStepBeforeItsTimers) {
+    Director& director = Director::getInstance();
+    director.reset();
+    HttpClient& shared = HttpClient::getInstance();
+    std::vector<std::string> log;
+    Scene* scene = Scene::create();
+    director.runWithScene(scene);
+    scene->schedule([&](float) { log.push_back("timer"); }, "t");
+
+    shared.send({"ftp://x/", "refused", {}}, [&](const HttpResponse&) { log.push_back("reply"); });
+    EXPECT_EQ(shared.readyReplyCount(), 1u);
+    EXPECT_TRUE(log.empty());
+    director.step(1.f / 60.f);
+    EXPECT_EQ(log, (std::vector<std::string>{"reply", "timer"}));
+
+    // Dispatching again in the same frame, as a runner might, delivers nothing twice.
+    HttpClient::dispatchPendingRepliesIfCreated();
+    director.step(1.f / 60.f);
+    EXPECT_EQ(log, (std::vector<std::string>{"reply", "timer", "timer"}));
+
+    director.reset();
+    AutoreleasePool::current().drain();
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "engine/action/CallFunc.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
@@ -144,6 +145,31 @@ TEST_F(DirectorLoop, FrameServicesRunAfterTimers) {
     scene->schedule([&](float) { log.push_back("timer"); }, "t");
     d.step(FRAME);
     EXPECT_EQ(log, (std::vector<std::string>{"timer", "service"}));
+}
+
+TEST_F(DirectorLoop, InputServicesRunFirstAndWhatTheyStartCountsThisFrame) {
+    std::vector<std::string> log;
+    Scene* scene = Scene::create();
+    d.runWithScene(scene);
+    bool started = false;
+    services.push_back(d.addFrameService([&] { log.push_back("after"); }));
+    services.push_back(d.addFrameService(
+        [&] {
+            log.push_back("input");
+            if (started) return;
+            started = true;
+            // As a touch handler would: work started here belongs to the frame that follows.
+            scene->runAction(CallFunc::create([&] { log.push_back("action"); }));
+            scene->schedule([&](float dt) { log.push_back(dt > 0.f ? "timer" : "timer 0"); }, "t");
+        },
+        FramePhase::Input));
+    d.step(FRAME);
+    EXPECT_EQ(log, (std::vector<std::string>{"input", "action", "timer", "after"}));
+    log.clear();
+    d.removeFrameService(services.back());
+    services.pop_back();
+    d.step(FRAME);
+    EXPECT_EQ(log, (std::vector<std::string>{"timer", "after"}));
 }
 
 TEST_F(DirectorLoop, ResetKeepsServicesAndHooksButRestoresTheRest) {

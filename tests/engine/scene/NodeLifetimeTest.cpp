@@ -251,3 +251,67 @@ TEST_F(Lifetime, PoolIsDrainedAtTheEndOfEachStep) {
     frames(1);
     EXPECT_EQ(deaths, 1);
 }
+
+namespace {
+
+// Runs a hook when it leaves the scene.
+class ExitHook : public Node {
+public:
+    static ExitHook* create(std::function<void(ExitHook*)> hook) {
+        auto* n = new ExitHook(std::move(hook));
+        n->autorelease();
+        return n;
+    }
+    void onExit() override {
+        Node::onExit();
+        if (hook_) hook_(this);
+    }
+
+private:
+    explicit ExitHook(std::function<void(ExitHook*)> hook) : hook_(std::move(hook)) {}
+    std::function<void(ExitHook*)> hook_;
+};
+
+TEST_F(Lifetime, ExitHandlersMayChangeTheChildrenWhileAllAreRemoved) {
+    struct Case {
+        const char* what;
+        std::function<void(ExitHook* self, Node* parent, Node* sibling)> hook;
+        size_t childrenLeft;
+        bool siblingMoved;
+    };
+    const Case cases[] = {
+        {"removes a later sibling", [](ExitHook*, Node*, Node* sibling) { sibling->removeFromParent(); }, 0, false},
+        {"removes itself", [](ExitHook* self, Node*, Node*) { self->removeFromParent(); }, 0, false},
+        {"adds a new child", [](ExitHook*, Node* parent, Node*) { parent->addChild(Node::create()); }, 1, false},
+        {"moves the sibling elsewhere", [this](ExitHook*, Node*, Node* sibling) {
+             RefPtr<Node> keep(sibling);
+             sibling->removeFromParent(false);
+             scene->addChild(sibling);
+         }, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* parent = Node::create();
+        scene->addChild(parent);
+        int siblingDeaths = 0;
+        Node* sibling = nullptr;
+        ExitHook* first = ExitHook::create([&](ExitHook* self) { c.hook(self, parent, sibling); });
+        parent->addChild(first);
+        sibling = Watched::create(&siblingDeaths);
+        parent->addChild(sibling);
+        AutoreleasePool::current().drain(); // only the tree holds them now
+        parent->removeAllChildren(true);
+        EXPECT_EQ(parent->getChildrenCount(), c.childrenLeft);
+        for (Node* child : parent->getChildren()) EXPECT_EQ(child->getParent(), parent);
+        AutoreleasePool::current().drain();
+        EXPECT_EQ(siblingDeaths, c.siblingMoved ? 0 : 1);
+        if (c.siblingMoved) {
+            EXPECT_EQ(sibling->getParent(), scene);
+            sibling->removeFromParent();
+        }
+        parent->removeFromParent();
+        AutoreleasePool::current().drain();
+    }
+}
+
+} // namespace

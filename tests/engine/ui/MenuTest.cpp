@@ -98,6 +98,9 @@ TEST_F(MenuTest, HiddenOrDisabledTakesNoTouchAndLetsItThrough) {
         {"menu hidden", [](Menu* m, MenuItem*, Node*) { m->setVisible(false); }},
         {"menu disabled", [](Menu* m, MenuItem*, Node*) { m->setEnabled(false); }},
         {"ancestor hidden", [](Menu*, MenuItem*, Node* holder) { holder->setVisible(false); }},
+        // A zero scale folds the subtree onto one point: nothing there is hit, and no NaN leaks.
+        {"ancestor scaled to zero", [](Menu*, MenuItem*, Node* holder) { holder->setScale(0.f); }},
+        {"item squashed flat", [](Menu*, MenuItem* i, Node*) { i->setScaleY(0.f); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -19,7 +19,9 @@ namespace engine {
 /// or a backend answer of the wrong type is logged and gives the default answer.
 ///
 /// Work coming from the host (native callbacks, touches, lifecycle) may arrive on any thread; it
-/// is queued with `post` and run on the main thread by `dispatchPending`, once per frame.
+/// is queued with `post` and run on the main thread by `dispatchPending`. For the process-wide
+/// bridge `Director::step` calls it at the start of every frame, before actions and timers; a
+/// caller that dispatches itself first leaves that call nothing to do.
 class HostBridge {
 public:
     /// The process-wide bridge (never destroyed, so no backend outlives its JVM at exit).

@@ -22,7 +22,8 @@ struct HttpResult;
 ///
 /// Transfers run on one worker thread driving a curl multi handle, so several requests are in
 /// flight at once. Finished transfers wait in a queue until the owner calls
-/// `dispatchPendingReplies()` on the main thread (the Director does once per frame); callbacks
+/// `dispatchPendingReplies()` on the main thread (for the shared client `Director::step` does,
+/// once per frame after actions and timers; calling it again in that frame is harmless); callbacks
 /// and the observer run there and nowhere else, in completion order. Every request sent before
 /// `shutdown()` gets exactly one reply, unless the client is shut down first: after shutdown no
 /// callback fires.

@@ -18,11 +18,21 @@ class GLView;
 class Scene;
 class Scheduler;
 
+/// When a frame service runs within `Director::step`.
+enum class FramePhase {
+    /// First, before anything moves: work queued from outside (host input, finished HTTP
+    /// replies) is seen by this frame's actions and timers as if it had arrived between frames.
+    Input,
+    /// After the scheduler.
+    AfterUpdate,
+};
+
 /// The one running game loop: window size, the running scene, and the frame step that drives
 /// actions, timers, per-frame services and the autorelease pool.
 ///
-/// A frame (`step`) runs, in order: the action manager, the scheduler (updates, then timers),
-/// the frame services in the order added, a pending scene switch, then the pool drain.
+/// A frame (`step`) runs, in order: the input frame services, the action manager, the scheduler
+/// (updates, then timers), the after-update frame services, a pending scene switch, then the pool
+/// drain. Services of one phase run in the order added.
 class Director {
 public:
     static Director& getInstance();
@@ -66,8 +76,9 @@ public:
     double getTotalTime() const { return totalTime_; }
     uint64_t getTotalFrames() const { return totalFrames_; }
 
-    /// Adds a callback run once per frame; returns an id for removeFrameService.
-    int addFrameService(std::function<void()> service);
+    /// Adds a callback run once per frame in the given phase; returns an id for
+    /// removeFrameService. Main thread only, like every member here.
+    int addFrameService(std::function<void()> service, FramePhase phase = FramePhase::AfterUpdate);
     void removeFrameService(int id);
     /// Adds a hook that purgeCachedData calls; returns an id for removePurgeHook.
     int addPurgeHook(std::function<void()> hook);
@@ -99,6 +110,7 @@ private:
     double totalTime_ = 0.0;
     uint64_t totalFrames_ = 0;
     int nextId_ = 1;
+    std::vector<std::pair<int, std::function<void()>>> inputServices_;
     std::vector<std::pair<int, std::function<void()>>> services_;
     std::vector<std::pair<int, std::function<void()>>> purgeHooks_;
     std::unique_ptr<Scheduler> scheduler_;
