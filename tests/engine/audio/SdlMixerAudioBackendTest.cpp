@@ -117,10 +117,9 @@ TEST_F(SdlMixerAudioBackendTest, PlaysPausesAndStopsMusic) {
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
 }
 
-// Stand-in effects are WAV data under the names the game asks for: effects go by the content,
-// not the name's ending. (Music does not: the mixer picks the decoder of ".mp3" and ".ogg" by
-// the ending, so a stand-in tune needs a ".wav" name.)
-TEST_F(SdlMixerAudioBackendTest, WavEffectsPlayWhateverTheFileIsCalled) {
+// Stand-in sounds are WAV data under the names the game asks for: effects and music are
+// recognised by their content, not by the name's ending.
+TEST_F(SdlMixerAudioBackendTest, WavSoundsPlayWhateverTheFileIsCalled) {
     LogCapture log;
     auto& audio = AudioEngine::getInstance();
     for (const char* name : {"tone.mp3", "tone.ogg", "tone"}) {
@@ -130,6 +129,9 @@ TEST_F(SdlMixerAudioBackendTest, WavEffectsPlayWhateverTheFileIsCalled) {
         EXPECT_NE(effect, kNoEffect);
         EXPECT_TRUE(sdl->isEffectPlaying(effect));
         audio.stopEffect(effect);
+        audio.playBackgroundMusic(name, true);
+        EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+        audio.stopBackgroundMusic(true);
     }
     EXPECT_FALSE(log.contains("cannot", LogLevel::Warning));
 }
