@@ -1,5 +1,7 @@
-// Builds the sample asset pack: copies every file of the source pack and turns the picture
-// manifest into placeholder PNG files (a coloured box with a border, so sizes are visible).
+// Builds the sample asset pack: copies every file of the source pack, turns the picture
+// manifest into placeholder PNG files (a coloured box with a border, so sizes are visible) and
+// the sound manifest into short tones (WAV data, whatever the name's ending: the mixer goes by
+// the content).
 
 #include "engine/base/Log.h"
 #include "engine/image/Image.h"
@@ -8,6 +10,8 @@
 #include <rapidjson/error/en.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +23,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kManifest = "pictures.json";
+constexpr const char* kSoundManifest = "sounds.json";
+constexpr int kSampleRate = 22050;
 
 bool parseColor(const std::string& text, uint32_t& rgba) {
     if (text.size() != 7 && text.size() != 9) return false;
@@ -61,7 +67,7 @@ bool copyPack(const fs::path& src, const fs::path& out) {
     for (auto it = fs::recursive_directory_iterator(src, ec); !ec && it != fs::recursive_directory_iterator(); ++it) {
         if (!it->is_regular_file()) continue;
         fs::path rel = fs::relative(it->path(), src);
-        if (rel == kManifest || rel.filename() == "README.md") continue;
+        if (rel == kManifest || rel == kSoundManifest || rel.filename() == "README.md") continue;
         fs::path dest = out / rel;
         fs::create_directories(dest.parent_path());
         fs::copy_file(it->path(), dest, fs::copy_options::update_existing, ec);
@@ -110,6 +116,90 @@ bool makePictures(const fs::path& manifestPath, const fs::path& out) {
     return true;
 }
 
+void putLe(std::string& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+/// A mono 16-bit sine tone with 10 ms fades, so it starts and stops without a click.
+std::string toneWav(double hz, double seconds) {
+    const auto samples = static_cast<uint32_t>(seconds * kSampleRate);
+    const double fade = 0.01 * kSampleRate;
+    std::string data;
+    data.reserve(samples * 2u);
+    for (uint32_t i = 0; i < samples; ++i) {
+        const double edge = std::min({1.0, i / fade, (samples - 1 - i) / fade});
+        const double v = 9000.0 * edge * std::sin(2.0 * M_PI * hz * i / kSampleRate);
+        putLe(data, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v))), 2);
+    }
+    std::string wav = "RIFF";
+    putLe(wav, 36 + static_cast<uint32_t>(data.size()), 4);
+    wav += "WAVEfmt ";
+    putLe(wav, 16, 4);
+    putLe(wav, 1, 2); // PCM
+    putLe(wav, 1, 2); // mono
+    putLe(wav, kSampleRate, 4);
+    putLe(wav, kSampleRate * 2, 4);
+    putLe(wav, 2, 2);
+    putLe(wav, 16, 2);
+    wav += "data";
+    putLe(wav, static_cast<uint32_t>(data.size()), 4);
+    return wav + data;
+}
+
+bool readJson(const fs::path& path, rapidjson::Document& doc, bool& present) {
+    std::ifstream in(path, std::ios::binary);
+    present = static_cast<bool>(in);
+    if (!present) return true;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    doc.Parse(text.c_str(), text.size());
+    return !doc.HasParseError();
+}
+
+bool makeSounds(const fs::path& manifestPath, const fs::path& out) {
+    rapidjson::Document doc;
+    bool present = false;
+    const bool parsed = readJson(manifestPath, doc, present);
+    if (!present) return true; // a pack without sounds is fine
+    if (!parsed || !doc.IsObject() || !doc.HasMember("sounds") || !doc["sounds"].IsArray()) {
+        std::fprintf(stderr, "make_asset_pack: %s is not a sound manifest (%s)\n", manifestPath.c_str(),
+                     !parsed ? rapidjson::GetParseError_En(doc.GetParseError()) : "no \"sounds\" array");
+        return false;
+    }
+    for (const auto& entry : doc["sounds"].GetArray()) {
+        if (!entry.IsObject() || !entry.HasMember("file") || !entry["file"].IsString() || !entry.HasMember("hz") ||
+            !entry["hz"].IsNumber()) {
+            std::fprintf(stderr, "make_asset_pack: a sound entry needs \"file\" and \"hz\"\n");
+            return false;
+        }
+        const std::string file = entry["file"].GetString();
+        const double hz = entry["hz"].GetDouble();
+        double ms = 150.0;
+        if (entry.HasMember("ms")) {
+            if (!entry["ms"].IsNumber()) {
+                std::fprintf(stderr, "make_asset_pack: %s: \"ms\" is not a number\n", file.c_str());
+                return false;
+            }
+            ms = entry["ms"].GetDouble();
+        }
+        if (!(hz >= 50.0 && hz <= 8000.0) || !(ms >= 20.0 && ms <= 5000.0) || file.empty() ||
+            file.find("..") != std::string::npos) {
+            std::fprintf(stderr, "make_asset_pack: %s: bad pitch, length or name\n", file.c_str());
+            return false;
+        }
+        const fs::path dest = out / file;
+        fs::create_directories(dest.parent_path());
+        std::ofstream wav(dest, std::ios::binary | std::ios::trunc);
+        const std::string bytes = toneWav(hz, ms / 1000.0);
+        if (!wav.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+            std::fprintf(stderr, "make_asset_pack: cannot write %s\n", dest.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -122,6 +212,7 @@ int main(int argc, char** argv) {
         fs::create_directories(out);
         if (!copyPack(src, out)) return 1;
         if (!makePictures(src / kManifest, out)) return 1;
+        if (!makeSounds(src / kSoundManifest, out)) return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_asset_pack: %s\n", e.what());
         return 1;

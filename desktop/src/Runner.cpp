@@ -25,12 +25,8 @@
 #include "engine/text/TextLayout.h"
 #include "engine/text/TextRenderer.h"
 #include "engine/storage/KeyValueStore.h"
-#include "platform/MoxiSDKManager.h"
-
-// The scene manager belongs to the game's start-up; until a build has it, scenes have no number.
-#if defined(FC_DESKTOP_SCENE_NUMBERS)
 #include "framework/MoxiScreenManager.h"
-#endif
+#include "platform/MoxiSDKManager.h"
 
 #include <chrono>
 #include <cstdio>
@@ -54,13 +50,7 @@ constexpr const char* kPromoOffAddress = "http://127.0.0.1:1";
 const std::vector<std::string> kLayerClasses = {"MoxiBgLayer", "MoxiMainLayer", "MoxiButtonLayer", "MoxiUiLayer",
                                                  "MoxiEffectLayer"};
 
-int sceneNumber() {
-#if defined(FC_DESKTOP_SCENE_NUMBERS)
-    return MoxiScreenManager::getInstance().currentScene;
-#else
-    return -1;
-#endif
-}
+int sceneNumber() { return MoxiScreenManager::getInstance().currentScene; }
 
 std::string defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "fluffyclinic").string();

@@ -24,7 +24,8 @@ std::unique_ptr<AppDelegate>& holder() {
     return *held;
 }
 
-// Each start makes one start-up object, kept for the rest of the process.
+// The start-up object lives for the rest of the process; it holds nothing, so a later start
+// runs the same one again.
 MoxiMain& startUp() {
     static auto* main = new MoxiMain();
     return *main;

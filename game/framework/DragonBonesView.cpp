@@ -28,17 +28,18 @@ void DragonBonesView::addDragonBonesAnimate(const std::string& skeletonFile, con
     const engine::SkeletonData* data = factory_->loadSkeletonData(skeletonFile);
     factory_->loadTextureAtlas(atlasFile);
     if (!data) return; // the factory logged why
-    const std::vector<std::string> armatures = factory_->getArmatureNames();
-    if (armatures.empty()) {
+    // The first armature of the file just read, even when the factory holds earlier data.
+    if (data->armatures.empty()) {
         FC_LOGE(kTag, "%s has no armature; nothing shown", skeletonFile.c_str());
         return;
     }
-    engine::ArmatureDisplay* display = factory_->buildArmatureDisplay(armatures.front());
+    const std::string armature = data->armatures.front().name;
+    engine::ArmatureDisplay* display = factory_->buildArmatureDisplay(armature);
     if (!display) return;
     display->setPosition(0.f, 0.f);
     const std::vector<std::string> animations = display->getAnimationNames();
     if (animations.empty()) {
-        FC_LOGW(kTag, "%s: armature %s has no animation; shown still", skeletonFile.c_str(), armatures.front().c_str());
+        FC_LOGW(kTag, "%s: armature %s has no animation; shown still", skeletonFile.c_str(), armature.c_str());
     } else {
         display->play(animations.front(), playCount);
     }

@@ -1,11 +1,13 @@
 #include "framework/MoxiBaseView.h"
 
+#include "framework/HintHand.h"
 #include "framework/MoxiSoundManager.h"
 #include "framework/MoxiScreenManager.h"
 
 #include "engine/action/ActionComposites.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionFade.h"
+#include "engine/action/ActionJump.h"
 #include "engine/action/ActionScale.h"
 #include "engine/action/CallFunc.h"
 #include "engine/action/DelayTime.h"
@@ -214,6 +216,67 @@ engine::Animation* MoxiBaseView::createAnimation() {
     animation->setLoops(3);
     animation->setRestoreOriginalFrame(true);
     return animation;
+}
+
+// --- Older hints ---------------------------------------------------------------------------
+
+namespace {
+
+/// A point of the node's content (x, y as fractions of its size) in `space`'s coordinates.
+Vec2 pointOfNodeIn(const Node* node, float fx, float fy, const Node* space) {
+    const engine::Size size = node->getContentSize();
+    return space->convertToNodeSpace(node->convertToWorldSpace({size.width * fx, size.height * fy}));
+}
+
+void removeChildNamed(Node* owner, const char* name) {
+    if (Node* child = owner->getChildByName(name)) owner->removeChild(child, true);
+}
+
+} // namespace
+
+void MoxiBaseView::ClickHint(Node* node) {
+    if (!node) return;
+    node->setVisible(true);
+    node->setOpacity(255);
+    node->stopAllActions();
+    node->runAction(engine::RepeatForever::create(engine::Animate::create(createAnimation())));
+}
+
+void MoxiBaseView::MoveHint(Node* from, Node* to) {
+    if (!from || !to) {
+        FC_LOGE(kTag, "MoveHint: a node is missing");
+        return;
+    }
+    DeleMoveHint();
+    addChild(hinthand::makeSlidingHand(kMoveHintPicture, kMoveHintName, pointOfNodeIn(from, 0.5f, 0.5f, this),
+                                       pointOfNodeIn(to, 0.5f, 0.5f, this)),
+             kHintZ);
+}
+
+void MoxiBaseView::DeleMoveHint() { removeChildNamed(this, kMoveHintName); }
+
+void MoxiBaseView::JumpHint(Node* node) {
+    if (!node) {
+        FC_LOGE(kTag, "JumpHint: no node given");
+        return;
+    }
+    DeleHint();
+    auto* arrow = engine::Sprite::create(kJumpHintPicture);
+    arrow->setName(kJumpHintName);
+    // Standing on the edge, tip down, hopping 30 px up and back every 0.5 s.
+    arrow->setAnchorPoint({0.5f, 0.f});
+    arrow->setScale(0.5f * MoxiScreenManager::getScreenSmallScale(680.f, 1024.f));
+    arrow->setPosition(pointOfNodeIn(node, 0.5f, 1.f, this));
+    arrow->runAction(engine::RepeatForever::create(engine::JumpBy::create(0.5f, {0.f, 0.f}, 30.f, 1)));
+    addChild(arrow, kHintZ);
+}
+
+void MoxiBaseView::DeleHint() { removeChildNamed(this, kJumpHintName); }
+
+void MoxiBaseView::changeGRAYNodeToWhite(Node* node) {
+    if (!node) return;
+    node->setColor(engine::Color3B::white());
+    for (Node* child : node->getChildren()) changeGRAYNodeToWhite(child);
 }
 
 // --- Listener helpers -----------------------------------------------------------------------

@@ -38,6 +38,11 @@ public:
     static constexpr const char* kGrayLayerName = "grayLayer";
     static constexpr const char* kGrayPicture = "common/hui.png";
     static constexpr const char* kTapHandPattern = "common/tishi%d_gongju.png";
+    static constexpr const char* kMoveHintName = "move_hint";
+    static constexpr const char* kMoveHintPicture = "common/head.png";
+    static constexpr const char* kJumpHintName = "jump_hint";
+    static constexpr const char* kJumpHintPicture = "common/jiantou.png";
+    static constexpr int kHintZ = 101;
 
     /// A plain base view (empty `onRun`); null when it could not be made.
     static MoxiBaseView* create();
@@ -103,6 +108,24 @@ public:
     void removeSUINode(MoxiBaseView* popup, int type, std::function<void()> done);
     /// The tapping hand: two frames, 0.2 s each, 3 loops, earlier picture restored at the end.
     static engine::Animation* createAnimation();
+
+    // Older hints kept on the view itself (the effect layer shows the current ones).
+    /// Shows the node at full opacity, stops what it runs and plays the tapping hand on it for
+    /// ever; null is ignored.
+    void ClickHint(engine::Node* node);
+    /// The hand "move_hint" sliding from the centre of `from` to the centre of `to`, over and
+    /// over; replaces an earlier one.
+    void MoveHint(engine::Node* from, engine::Node* to);
+    /// Removes the sliding hand, if any.
+    void DeleMoveHint();
+    /// The arrow "jump_hint" hopping on the middle of the node's top edge; replaces an earlier
+    /// one.
+    void JumpHint(engine::Node* node);
+    /// Removes the arrow, if any.
+    void DeleHint();
+    /// Gives the node and everything under it back its own colours (white tint); null is
+    /// ignored.
+    static void changeGRAYNodeToWhite(engine::Node* node);
 
 protected:
     MoxiBaseView() = default;

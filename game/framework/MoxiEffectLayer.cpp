@@ -1,5 +1,6 @@
 #include "framework/MoxiEffectLayer.h"
 
+#include "framework/HintHand.h"
 #include "framework/MoxiScreenManager.h"
 
 #include "engine/action/ActionComposites.h"
@@ -257,14 +258,7 @@ void MoxiEffectLayer::addCricleHead(Node* node) {
 
 void MoxiEffectLayer::addMoveHead(const Vec2& from, const Vec2& to) {
     removeMoveHead();
-    auto* hand = engine::Sprite::create(kHandPicture);
-    hand->setName(kMoveHeadName);
-    hand->setAnchorPoint({0.2f, 1.f});
-    hand->setScale(MoxiScreenManager::getScreenSmallScale(680.f, 1024.f));
-    hand->setPosition(from);
-    hand->runAction(engine::RepeatForever::create(
-        engine::Sequence::createWith(engine::MoveTo::create(1.f, to), engine::MoveTo::create(0.01f, from))));
-    addChild(hand, kHintZ);
+    addChild(hinthand::makeSlidingHand(kHandPicture, kMoveHeadName, from, to), kHintZ);
 }
 
 void MoxiEffectLayer::addMoveHead(Node* from, const Vec2& to) {

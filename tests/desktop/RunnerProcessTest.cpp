@@ -1,4 +1,6 @@
 // Runs the built runner as a program, the way a user or CI does, and reads what it wrote.
+#include "framework/MoxiScreenManager.h"
+
 #include "engine/image/Image.h"
 #include "support/TempDir.h"
 
@@ -87,9 +89,9 @@ TEST(RunnerProcess, HeadlessScriptWritesDumpAndScreenshot) {
     auto doc = parseFile(out);
     // 30 frames of waiting, one for the tap, 30 of dragging, 30 of waiting; at 60 per second.
     EXPECT_NEAR(doc["time"].GetDouble(), 91.0 / 60.0, 1e-6);
-    // -1 until the build has scene numbers, then the game's own.
+    // The game's own number: by now the logo has handed over to the title.
     ASSERT_TRUE(doc["scene"].IsInt());
-    EXPECT_GE(doc["scene"].GetInt(), -1);
+    EXPECT_EQ(doc["scene"].GetInt(), SCENE_HOME);
     EXPECT_TRUE(doc["store"]["yinsi_agree"].GetBool());
     ASSERT_TRUE(doc["gameState"]["AppList"].IsArray());
     EXPECT_EQ(doc["gameState"]["AppList"].Size(), 2u);

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
+#include "HostFolders.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 // The JVM uses SIGSEGV on purpose; a sanitizer build must leave those signals to it.
 extern "C" const char* __asan_default_options() {
@@ -41,10 +42,9 @@ TEST(JniGameStart, TheHostsStartCallRunsTheGamesLaunchAndASecondStartToo) {
     JNIEnv* env = nullptr;
     ASSERT_EQ(JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args), JNI_OK);
 
-    const std::filesystem::path base = std::filesystem::temp_directory_path() /
-                                       ("fc-java-start-" + std::to_string(::getpid()));
-    const std::filesystem::path first = base / "first";
-    const std::filesystem::path second = base / "second";
+    const HostFolders folders;
+    const std::filesystem::path first = folders.folder("first");
+    const std::filesystem::path second = folders.folder("second");
     std::filesystem::create_directories(first);
     std::filesystem::create_directories(second);
     std::ofstream(second / "UserDefault.json") << R"({"yinsi_agree": {"type": "bool", "value": true}})" << '\n';
@@ -64,7 +64,7 @@ TEST(JniGameStart, TheHostsStartCallRunsTheGamesLaunchAndASecondStartToo) {
 
     auto run = [&](const std::filesystem::path& folder, int frames) {
         jstring writable = env->NewStringUTF(folder.c_str());
-        jstring assets = env->NewStringUTF(FC_ASSET_PACK);
+        jstring assets = env->NewStringUTF(HostFolders::assets());
         env->CallStaticVoidMethod(helper, startAndStep, writable, assets, jint(frames));
         env->DeleteLocalRef(writable);
         env->DeleteLocalRef(assets);
@@ -84,10 +84,10 @@ TEST(JniGameStart, TheHostsStartCallRunsTheGamesLaunchAndASecondStartToo) {
     // splash and no onAllInit, so those are skipped.
     EXPECT_EQ(run(second, 40), "getBannerHeight;getBannerHeight;hideBanner;hideBanner");
 
+    EXPECT_FALSE(folders.defaultFolderMade());
+
     env->DeleteLocalRef(boot);
     env->DeleteLocalRef(helper);
-    std::error_code ec;
-    std::filesystem::remove_all(base, ec);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
+#include "HostFolders.h"
 #include "TestJvm.h"
 
 #include <functional>
@@ -240,6 +241,7 @@ protected:
     void TearDown() override { bridge().setDriver(nullptr); }
 
     RecordingDriver driver;
+    const HostFolders folders;
 };
 
 TEST_F(JniDriverTest, InputFromAJavaThreadWaitsForDispatchOnTheMainThread) {
@@ -273,8 +275,9 @@ TEST_F(JniDriverTest, StartAndStepRunAtOnceOnTheCallingThread) {
     jmethodID startAndStep =
         env->GetStaticMethodID(helper, "startAndStep", "(Ljava/lang/String;Ljava/lang/String;I)V");
     ASSERT_NE(startAndStep, nullptr);
-    jstring writable = JniHostBackend::newJavaString(env, "/data/\xE4\xB8\xAD");
-    jstring assets = env->NewStringUTF("assets");
+    const std::string writablePath = folders.data().string() + "/\xE4\xB8\xAD";
+    jstring writable = JniHostBackend::newJavaString(env, writablePath);
+    jstring assets = env->NewStringUTF(HostFolders::assets());
     env->CallStaticVoidMethod(helper, startAndStep, writable, assets, jint(2));
     ASSERT_FALSE(env->ExceptionCheck());
     env->DeleteLocalRef(writable);
@@ -283,7 +286,7 @@ TEST_F(JniDriverTest, StartAndStepRunAtOnceOnTheCallingThread) {
 
     // A step that is not a number is logged and steps nothing.
     const std::vector<std::string> expected = {
-        "start 720x1280 /data/\xE4\xB8\xAD assets", "step " + std::to_string(1.0f / 60.0f),
+        "start 720x1280 " + writablePath + " " + HostFolders::assets(), "step " + std::to_string(1.0f / 60.0f),
         "step " + std::to_string(1.0f / 60.0f), "step 0.000000"};
     EXPECT_EQ(driver.events, expected);
     EXPECT_TRUE(log.contains("frame step", LogLevel::Warning));
@@ -310,7 +313,11 @@ TEST_F(JniDriverTest, CallsMadeDuringAFrameReleaseTheirLocalReferences) {
     ASSERT_NE(helper, nullptr);
     jmethodID startAndStep =
         env->GetStaticMethodID(helper, "startAndStep", "(Ljava/lang/String;Ljava/lang/String;I)V");
-    env->CallStaticVoidMethod(helper, startAndStep, nullptr, nullptr, jint(1));
+    jstring writable = env->NewStringUTF(folders.data().c_str());
+    jstring assets = env->NewStringUTF(HostFolders::assets());
+    env->CallStaticVoidMethod(helper, startAndStep, writable, assets, jint(1));
+    env->DeleteLocalRef(writable);
+    env->DeleteLocalRef(assets);
     Log::setStderrEnabled(true);
     ASSERT_FALSE(env->ExceptionCheck());
     env->DeleteLocalRef(helper);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
+#include "HostFolders.h"
+
 #include <iterator>
 #include <string>
 
@@ -41,7 +43,8 @@ TEST(JniLibrary, LoadsIntoAJvmAndBindsEveryEngineAndGameNative) {
     jclass boot = env->FindClass("org/fluffyclinic/engine/JniTestBoot");
     ASSERT_NE(boot, nullptr) << takeException(env);
     jmethodID loadFile = env->GetStaticMethodID(boot, "loadFile", "(Ljava/lang/String;)V");
-    jmethodID callEveryNative = env->GetStaticMethodID(boot, "callEveryNative", "()V");
+    jmethodID callEveryNative =
+        env->GetStaticMethodID(boot, "callEveryNative", "(Ljava/lang/String;Ljava/lang/String;)V");
     ASSERT_TRUE(loadFile && callEveryNative) << takeException(env);
 
     jstring path = env->NewStringUTF(FC_GAME_LIBRARY);
@@ -49,8 +52,14 @@ TEST(JniLibrary, LoadsIntoAJvmAndBindsEveryEngineAndGameNative) {
     env->DeleteLocalRef(path);
     ASSERT_FALSE(env->ExceptionCheck()) << takeException(env);
 
-    env->CallStaticVoidMethod(boot, callEveryNative);
+    const HostFolders folders;
+    jstring writable = env->NewStringUTF(folders.data().c_str());
+    jstring assets = env->NewStringUTF(HostFolders::assets());
+    env->CallStaticVoidMethod(boot, callEveryNative, writable, assets);
+    env->DeleteLocalRef(writable);
+    env->DeleteLocalRef(assets);
     EXPECT_FALSE(env->ExceptionCheck()) << takeException(env);
+    EXPECT_FALSE(folders.defaultFolderMade());
 
     // The game's own callbacks for the host's banner, full-screen and app-list classes.
     jmethodID callEveryGameNative = env->GetStaticMethodID(boot, "callEveryGameNative", "()V");

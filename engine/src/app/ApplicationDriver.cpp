@@ -30,10 +30,12 @@ void ApplicationDriver::start(const HostStartInfo& info) {
     FileUtils& files = FileUtils::getInstance();
     if (!info.assetRoot.empty()) files.setSearchRoot(info.assetRoot);
     if (!info.writableDir.empty()) {
-        const std::string before = files.getWritablePath();
+        // Only looked at: asking for the folder creates it, and the default one is the
+        // player's own data folder, which a host that names another must not get.
+        const std::string before = files.peekWritablePath();
         files.setWritablePath(info.writableDir);
         // The store reads its file from the writable folder; reopen it when that moved.
-        if (files.getWritablePath() != before) KeyValueStore::resetInstance();
+        if (files.peekWritablePath() != before) KeyValueStore::resetInstance();
     }
     app_ = hook_ ? hook_() : nullptr;
     if (!app_) {

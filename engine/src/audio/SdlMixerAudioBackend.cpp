@@ -98,9 +98,13 @@ struct SdlMixerAudioBackend::Impl {
         if (it != musics.end()) return it->second;
         Mix_Music* loaded = Mix_LoadMUS(file.path.c_str());
         if (!loaded) {
-            FC_LOGW(kTag, "cannot decode music %s: %s", file.name.c_str(), Mix_GetError());
-            return nullptr;
+            // The name's ending picks the decoder; a file whose content is another format
+            // (a WAV saved as ".mp3") is found by looking at its content instead.
+            std::string byName = Mix_GetError();
+            if (SDL_RWops* rw = SDL_RWFromFile(file.path.c_str(), "rb")) loaded = Mix_LoadMUS_RW(rw, 1);
+            if (!loaded) FC_LOGW(kTag, "cannot decode music %s: %s", file.name.c_str(), byName.c_str());
         }
+        if (!loaded) return nullptr;
         musics.emplace(file.path, loaded);
         return loaded;
     }

@@ -128,8 +128,10 @@ std::optional<std::string> FileUtils::getString(const std::string& name) const {
     return std::string(bytes->begin(), bytes->end());
 }
 
+std::string FileUtils::peekWritablePath() const { return writable_.empty() ? defaultWritablePath() : writable_; }
+
 std::string FileUtils::getWritablePath() const {
-    const std::string path = writable_.empty() ? defaultWritablePath() : writable_;
+    const std::string path = peekWritablePath();
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
     if (ec) FC_LOGE(kTag, "cannot create the writable folder %s: %s", path.c_str(), ec.message().c_str());

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +145,23 @@ TEST_F(ApplicationDriverTest, TheStoreIsReopenedOnlyWhenTheDataFolderMoves) {
     fctest::TempDir other;
     driver.start({720, 1280, other.str(), assets.str()});
     EXPECT_FALSE(KeyValueStore::getInstance().getBoolForKey("kept", false));
+}
+
+TEST_F(ApplicationDriverTest, AGivenDataFolderLeavesTheDefaultOneUntouched) {
+    fctest::TempDir home;
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string savedValue = saved ? saved : "";
+    setenv("XDG_DATA_HOME", home.str().c_str(), 1);
+    FileUtils::getInstance().setWritablePath("");
+    driver.start(info(720, 1280));
+    const std::string used = FileUtils::getInstance().getWritablePath();
+    if (saved) {
+        setenv("XDG_DATA_HOME", savedValue.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+    EXPECT_EQ(used, data.str() + "/");
+    EXPECT_TRUE(std::filesystem::is_empty(home.path()));
 }
 
 } // namespace

@@ -117,6 +117,25 @@ TEST_F(SdlMixerAudioBackendTest, PlaysPausesAndStopsMusic) {
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
 }
 
+// Stand-in sounds are WAV data under the names the game asks for: effects and music are
+// recognised by their content, not by the name's ending.
+TEST_F(SdlMixerAudioBackendTest, WavSoundsPlayWhateverTheFileIsCalled) {
+    LogCapture log;
+    auto& audio = AudioEngine::getInstance();
+    for (const char* name : {"tone.mp3", "tone.ogg", "tone"}) {
+        SCOPED_TRACE(name);
+        dir.write(name, sineWav(2.0));
+        const EffectId effect = audio.playEffect(name);
+        EXPECT_NE(effect, kNoEffect);
+        EXPECT_TRUE(sdl->isEffectPlaying(effect));
+        audio.stopEffect(effect);
+        audio.playBackgroundMusic(name, true);
+        EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+        audio.stopBackgroundMusic(true);
+    }
+    EXPECT_FALSE(log.contains("cannot", LogLevel::Warning));
+}
+
 TEST_F(SdlMixerAudioBackendTest, MissingOrBrokenFilesPlayNothing) {
     LogCapture log;
     auto& audio = AudioEngine::getInstance();

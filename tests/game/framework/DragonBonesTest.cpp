@@ -89,6 +89,22 @@ TEST_F(DragonBonesTest, TheFirstAnimationOfTheFirstArmaturePlaysWithTheGivenCoun
     EXPECT_NE(once->getFactory()->getSkeletonData(), nullptr);
 }
 
+TEST_F(DragonBonesTest, ASecondPairInTheSameViewShowsItsOwnFirstArmature) {
+    fctest::TempDir other;
+    const std::string box = other.write("box_ske.json", R"({"name": "box", "armature": [
+        {"name": "Box", "bone": [{"name": "root"}], "animation": [{"name": "spin", "duration": 12}]},
+        {"name": "Lid", "bone": [{"name": "root"}], "animation": [{"name": "open", "duration": 6}]}]})")
+                                .string();
+    DragonBonesView* view = DragonBonesView::create();
+    view->addDragonBonesAnimate(kSkeleton, kAtlas, -1);
+    view->addDragonBonesAnimate(box, other.str() + "/box_tex.json", -1);
+    ASSERT_EQ(view->getChildrenCount(), 2u);
+    auto* second = dynamic_cast<engine::ArmatureDisplay*>(view->getChildren()[1]);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getArmatureData().name, "Box");
+    EXPECT_EQ(second->getCurrentAnimationName(), "spin");
+}
+
 TEST_F(DragonBonesTest, ASkeletonThatDoesNotLoadLeavesAnEmptyViewThatIsStillPlaced) {
     fctest::TempDir broken;
     broken.write("bad_ske.json", "{\"armature\": 3");

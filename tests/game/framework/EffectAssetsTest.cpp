@@ -1,4 +1,13 @@
+#include "framework/MoxiButtonLayer.h"
+#include "framework/MoxiEffectManager.h"
+#include "framework/StepEndView.h"
+#include "framework/ToolView.h"
+#include "scenes/trophy/TrophyOpenView.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
@@ -7,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -53,6 +66,39 @@ TEST_F(EffectAssetsTest, TheHintAndSheetPicturesAreThereUnderBothNames) {
         engine::Sprite* s = engine::Sprite::create(file);
         EXPECT_GT(s->getContentSize().width, 0.f);
     }
+}
+
+// Every effect the game plays is a stand-in tone in the pack, found through the search paths
+// and decoded by the mixer although its name ends in ".mp3"; each sounds different.
+TEST_F(EffectAssetsTest, EverySoundEffectIsADistinctToneTheMixerPlays) {
+    const std::set<std::string> names = {
+        MoxiButtonLayer::kClickSound, MoxiButtonLayer::kCheerSound, MoxiButtonLayer::kNextSound,
+        MoxiEffectManager::kChime,    StepEndView::kCheerSound,     ToolView::kClickSound,
+        TrophyOpenView::kCupSound,    TrophyOpenView::kOpenSound,   "tool1.mp3",
+        "tool2.mp3",                  "tool3.mp3",                  "tool4.mp3",
+    };
+    std::set<std::string> contents;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string path = engine::FileUtils::getInstance().fullPathForFilename(name);
+        ASSERT_FALSE(path.empty());
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        EXPECT_EQ(bytes.str().compare(0, 4, "RIFF"), 0);
+        contents.insert(bytes.str());
+    }
+    EXPECT_EQ(contents.size(), names.size());
+
+    if (!engine::SdlMixerAudioBackend::compiledIn()) GTEST_SKIP() << "engine built without SDL2_mixer";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::LogCapture log;
+    auto& audio = engine::AudioEngine::getInstance();
+    audio.setBackend(std::make_unique<engine::SdlMixerAudioBackend>());
+    for (const std::string& name : names) EXPECT_NE(audio.playEffect(name), engine::kNoEffect) << name;
+    audio.stopAllEffects();
+    audio.setBackend(nullptr);
+    EXPECT_FALSE(log.contains("sound", engine::LogLevel::Warning));
 }
 
 } // namespace

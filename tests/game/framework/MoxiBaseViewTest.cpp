@@ -1,5 +1,6 @@
 #include "ViewFixture.h"
 
+#include "engine/action/ActionMove.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/scene/Director.h"
@@ -393,6 +394,139 @@ TEST_F(MoxiBaseViewTest, TheTappingHandTapsThreeTimesAndGivesThePictureBack) {
     EXPECT_EQ(hand->getContentSize().width, 34.f);
     advance(1.0); // 1.2 s in all: ended
     EXPECT_EQ(hand->getContentSize().width, 24.f);
+}
+
+// --- Older hints on the view ---------------------------------------------------------------
+
+class OlderHintTest : public MoxiBaseViewTest {
+protected:
+    void SetUp() override {
+        MoxiBaseViewTest::SetUp();
+        // The view is moved, so its hints must be placed in its own space, not the window's.
+        view = MoxiBaseView::create();
+        view->setPosition(100.f, 50.f);
+        scene()->addChild(view);
+        // Centres at (300, 400) and (600, 100) in the view, whatever their anchors.
+        a = addBox({40.f, 20.f}, {0.f, 0.f}, {280.f, 390.f}, 1.f);
+        b = addBox({50.f, 30.f}, {1.f, 1.f}, {650.f, 130.f}, 2.f);
+    }
+
+    Node* addBox(engine::Size size, Vec2 anchor, Vec2 position, float scale) {
+        auto* n = Node::create();
+        n->setContentSize(size);
+        n->setAnchorPoint(anchor);
+        n->setPosition(position);
+        n->setScale(scale);
+        view->addChild(n);
+        return n;
+    }
+
+    size_t named(const std::string& name) const {
+        size_t n = 0;
+        for (Node* c : view->getChildren()) n += c->getName() == name;
+        return n;
+    }
+
+    static void expectNear(const Node* n, Vec2 p, float tolerance) {
+        EXPECT_NEAR(n->getPositionX(), p.x, tolerance);
+        EXPECT_NEAR(n->getPositionY(), p.y, tolerance);
+    }
+
+    MoxiBaseView* view = nullptr;
+    Node* a = nullptr;
+    Node* b = nullptr;
+};
+
+TEST_F(OlderHintTest, ClickHintShowsTheNodeStopsItAndTapsForEver) {
+    view->ClickHint(nullptr); // ignored
+
+    auto* door = engine::Sprite::create("head.png");
+    door->setVisible(false);
+    door->setOpacity(0);
+    door->setPosition(10.f, 10.f);
+    view->addChild(door);
+    door->runAction(engine::MoveBy::create(1.f, {100.f, 0.f}));
+    frames(1);
+
+    view->ClickHint(door);
+    EXPECT_TRUE(door->isVisible());
+    EXPECT_EQ(door->getOpacity(), 255);
+    const float x = door->getPositionX();
+
+    // Sampled mid-frame: the two pictures alternate every 0.2 s, well past the three loops of
+    // one animation.
+    std::vector<float> widths;
+    advance(0.1);
+    for (int i = 0; i < 10; ++i) {
+        widths.push_back(door->getContentSize().width);
+        advance(0.2);
+    }
+    EXPECT_EQ(widths, (std::vector<float>{30.f, 34.f, 30.f, 34.f, 30.f, 34.f, 30.f, 34.f, 30.f, 34.f}));
+    EXPECT_FLOAT_EQ(door->getPositionX(), x);
+}
+
+TEST_F(OlderHintTest, MoveHintSlidesBetweenTheNodeCentresAndOnlyOneIsShown) {
+    view->MoveHint(b, a);
+    view->MoveHint(a, b);
+    ASSERT_EQ(named("move_hint"), 1u);
+    Node* hand = view->getChildByName("move_hint");
+    EXPECT_EQ(hand->getLocalZOrder(), 101);
+    EXPECT_EQ(hand->getAnchorPoint(), (Vec2{0.2f, 1.f}));
+    EXPECT_FLOAT_EQ(hand->getScale(), 1.5f);
+    expectNear(hand, {300.f, 400.f}, 1e-3f);
+    advance(0.5);
+    expectNear(hand, {450.f, 250.f}, 6.f);
+    advance(0.5 - 1.0 / 60.0);
+    expectNear(hand, {600.f, 100.f}, 6.f);
+    advance(2.0 / 60.0); // jumps back
+    expectNear(hand, {300.f, 400.f}, 6.f);
+
+    view->MoveHint(a, nullptr); // refused; the hand stays
+    EXPECT_EQ(named("move_hint"), 1u);
+    view->DeleMoveHint();
+    EXPECT_EQ(named("move_hint"), 0u);
+    view->DeleMoveHint();
+    EXPECT_EQ(view->getChildrenCount(), 2u);
+}
+
+TEST_F(OlderHintTest, JumpHintHopsOnTheTopEdgeAndDeleHintTakesItAway) {
+    view->JumpHint(a);
+    view->JumpHint(b);
+    ASSERT_EQ(named("jump_hint"), 1u);
+    Node* arrow = view->getChildByName("jump_hint");
+    EXPECT_EQ(arrow->getLocalZOrder(), 101);
+    EXPECT_EQ(arrow->getContentSize().width, 20.f); // the arrow picture
+    EXPECT_EQ(arrow->getAnchorPoint(), (Vec2{0.5f, 0.f}));
+    EXPECT_FLOAT_EQ(arrow->getScale(), 0.75f);
+    // b's top edge: centre (600, 100), 60 px high on screen.
+    expectNear(arrow, {600.f, 130.f}, 1e-3f);
+    advance(0.25);
+    expectNear(arrow, {600.f, 160.f}, 2.f);
+    advance(0.25);
+    expectNear(arrow, {600.f, 130.f}, 2.f);
+    advance(0.25);
+    expectNear(arrow, {600.f, 160.f}, 2.f);
+
+    // The sliding hand and the arrow are separate hints.
+    view->MoveHint(a, b);
+    view->DeleHint();
+    EXPECT_EQ(named("jump_hint"), 0u);
+    EXPECT_EQ(named("move_hint"), 1u);
+    view->DeleHint();
+}
+
+TEST_F(OlderHintTest, ChangeGrayNodeToWhiteRestoresTheWholeBranchOnly) {
+    const engine::Color3B grey{128, 128, 128};
+    auto* child = Node::create();
+    a->addChild(child);
+    auto* grandchild = Node::create();
+    child->addChild(grandchild);
+    for (Node* n : {a, child, grandchild, b}) n->setColor(grey);
+
+    MoxiBaseView::changeGRAYNodeToWhite(a);
+    MoxiBaseView::changeGRAYNodeToWhite(nullptr);
+    for (Node* n : {a, child, grandchild}) EXPECT_EQ(n->getDisplayedColor(), engine::Color3B::white());
+    EXPECT_EQ(b->getColor(), grey);
 }
 
 } // namespace

@@ -194,6 +194,60 @@ TEST_F(MoxiButtonLayerTest, FanningOutPlacesTheRowAndColumnAndShowsOneMusicButto
     }
 }
 
+TEST_F(MoxiButtonLayerTest, TheFanTurnsWhileItMovesAndTheSettingsButtonSwapsAfterIt) {
+    setScene(4);
+    bar()->changeScene();
+    advance(0.5);
+    engine::Node* row[] = {bar()->getHomeBtn(), bar()->getCollectBtn()};
+    engine::Node* column[] = {bar()->getMusicOnBtn(), bar()->getMusicOffBtn(), bar()->getSaveBtn(),
+                              bar()->getCommonBtn(), moreGames()};
+    // Each turn runs 0.3 s alongside the move; at 0.25 s five sixths of it are done.
+    const float part = 0.25f / 0.3f;
+    struct Phase {
+        const char* name;
+        bool open;
+    };
+    for (const Phase& p : {Phase{"fanning out", true}, Phase{"folding", false}}) {
+        SCOPED_TRACE(p.name);
+        const double start = elapsed();
+        if (p.open) {
+            tap(bar()->getSetOnBtn());
+        } else {
+            tap(bar()->getSetOffBtn());
+        }
+        advance(start + 0.25 - elapsed());
+        for (engine::Node* n : row) EXPECT_NEAR(n->getRotation(), 60.f * part, 3.f);
+        for (engine::Node* n : column) EXPECT_NEAR(n->getRotation(), -60.f * part, 3.f);
+        // The map button turns with the column only on the way out.
+        EXPECT_NEAR(bar()->getMapBtn()->getRotation(), p.open ? -60.f * part : 0.f, 3.f);
+        // The pressed settings button is still on screen; the other one is not yet.
+        EXPECT_EQ(bar()->getSetOnBtn()->isVisible(), p.open);
+        EXPECT_EQ(bar()->getSetOffBtn()->isVisible(), !p.open);
+        advance(start + 0.32 - elapsed());
+        EXPECT_EQ(bar()->getSetOnBtn()->isVisible(), !p.open);
+        EXPECT_EQ(bar()->getSetOffBtn()->isVisible(), p.open);
+        advance(0.2);
+        EXPECT_EQ(bar()->getSetOnBtn()->isVisible(), !p.open);
+        EXPECT_EQ(bar()->getSetOffBtn()->isVisible(), p.open);
+        for (engine::Node* item : bar()->getFanMenu()->getChildren()) EXPECT_FLOAT_EQ(item->getRotation(), 0.f);
+    }
+}
+
+TEST_F(MoxiButtonLayerTest, NextPulsesBetweenFourAndSixFifthsOfItsSize) {
+    // Built at 0 s; 1.5 s down to 0.8 x s, 1.5 s up to 1.2 x s, and again.
+    struct Step {
+        double at;
+        float scale;
+    };
+    const Step steps[] = {{1.5, 0.8f}, {3.0, 1.2f}, {4.5, 0.8f}, {6.0, 1.2f}};
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.at);
+        advance(st.at - elapsed());
+        EXPECT_NEAR(bar()->getNextBtn()->getScaleX(), st.scale * s(), 0.02f * s());
+        EXPECT_NEAR(bar()->getNextBtn()->getScaleY(), st.scale * s(), 0.02f * s());
+    }
+}
+
 TEST_F(MoxiButtonLayerTest, ATouchOutsideTheOpenFanFoldsItSilentlyAndGoesNoFurther) {
     setScene(4);
     bar()->changeScene();

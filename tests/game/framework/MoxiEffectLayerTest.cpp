@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -292,6 +293,24 @@ TEST_F(MoxiEffectLayerTest, StarsComeFiveATickAndEachLives1_1s) {
     EXPECT_EQ(layer->getChildrenCount(), 0u);
 }
 
+// One star: grows in 0.3 s, turns to 20 degrees in 0.5 s, fades out in 0.3 s, then goes.
+TEST_F(MoxiEffectLayerTest, AStarGrowsTurnsFadesAndGoes) {
+    layer->addScreenStar();
+    ASSERT_EQ(layer->getChildrenCount(), 5u);
+    engine::RefPtr<Node> star(layer->getChildren()[0]);
+    EXPECT_EQ(star->getScale(), 0.f);
+    advance(0.8); // grown and turned; the fade has not yet begun
+    EXPECT_FLOAT_EQ(star->getRotation(), 20.f);
+    EXPECT_EQ(star->getOpacity(), 255);
+    EXPECT_EQ(star->getParent(), layer);
+    advance(0.15);
+    EXPECT_GT(star->getOpacity(), 0);
+    EXPECT_LT(star->getOpacity(), 255);
+    advance(0.15 + kFrame);
+    EXPECT_EQ(star->getParent(), nullptr);
+    EXPECT_EQ(star->getOpacity(), 0);
+}
+
 TEST_F(MoxiEffectLayerTest, TheTickStopsWhenTheLayerLeaves) {
     layer->setIsScreenStar(true);
     layer->removeFromParent(false);
@@ -376,6 +395,25 @@ TEST_F(MoxiEffectManagerTest, PressBounceGrowsAndComesBackAndCallsBackAfter0_4s)
     EXPECT_EQ(other->getNumberOfRunningActions(), 1u); // the bounce only, no waiting call
     advance(1.0);
     EXPECT_TRUE(playedEffects().empty()); // no sound
+}
+
+// Both halves of the bounce ease back-out: past 1.2 x on the way up, below the start on the way
+// back.
+TEST_F(MoxiEffectManagerTest, PressBounceOvershootsBothWays) {
+    target->setScale(2.f);
+    MoxiEffectManager::getInstance().playBigToSmall(target, nullptr);
+    float highest = 0.f, lowestAfterTop = 1e9f;
+    bool topped = false;
+    for (int i = 0; i < 30; ++i) {
+        frames(1);
+        highest = std::max(highest, target->getScale());
+        if (highest > 2.4f && target->getScale() < highest) topped = true;
+        if (topped) lowestAfterTop = std::min(lowestAfterTop, target->getScale());
+    }
+    // Back-out passes its target by about a tenth of the way.
+    EXPECT_GT(highest, 2.4f + 0.05f * 0.4f);
+    EXPECT_LT(lowestAfterTop, 2.f - 0.05f * 0.4f);
+    EXPECT_FLOAT_EQ(target->getScale(), 2.f);
 }
 
 TEST_F(MoxiEffectManagerTest, SqueezeNarrowsOnlyTheWidth) {

@@ -258,14 +258,15 @@ TEST_F(SceneSwitchTest, EachSceneMakesItsStartCallsBeforeItsViewIsBuilt) {
     const char* kRating = "hook PingFenManager::check_add_pingfen";
     const ExtrasCase cases[] = {
         {SCENE_LOGO, 0, {"host onAllInit"}, false, ""},
+        // The title asks for the banner too, but below the map the request never reaches the host.
         {SCENE_HOME, 0, {"build 2"}, true, "scene2"},
-        {SCENE_MAP, 0, {kRating, "build 3"}, false, "scene3"},
-        {SCENE_SELECT_PET, 0, {"build 4"}, false, "scene4"},
-        {SCENE_DRESS, 0, {"build 5"}, false, "scene5"},
-        {SCENE_HOSPITAL, 0, {"host showInterstitial", "build 6"}, false, "scene6"},
-        {SCENE_PET_DRESS, 0, {"build 7"}, false, "scene7"},
-        {SCENE_SHOW, 0, {"build 8"}, false, "scene8"},
-        {SCENE_TROPHY, 11, {"host showInterstitial", "build 9"}, false, "scene9"},
+        {SCENE_MAP, 0, {"host showBanner", kRating, "build 3"}, false, "scene3"},
+        {SCENE_SELECT_PET, 0, {"host showBanner", "build 4"}, false, "scene4"},
+        {SCENE_DRESS, 0, {"host showBanner", "build 5"}, false, "scene5"},
+        {SCENE_HOSPITAL, 0, {"host showBanner", "host showInterstitial", "build 6"}, false, "scene6"},
+        {SCENE_PET_DRESS, 0, {"host showBanner", "build 7"}, false, "scene7"},
+        {SCENE_SHOW, 0, {"host showBanner", "build 8"}, false, "scene8"},
+        {SCENE_TROPHY, 11, {"host showBanner", "host showInterstitial", "build 9"}, false, "scene9"},
         {10, 0, {}, false, nullptr},
         {0, 0, {}, false, nullptr},
     };
@@ -274,7 +275,7 @@ TEST_F(SceneSwitchTest, EachSceneMakesItsStartCallsBeforeItsViewIsBuilt) {
         advance(c.waitBefore);
         log.clear();
         screens().changeScene(c.scene, false);
-        EXPECT_EQ(logOf({"build", "hook", "host onAllInit", "host showInterstitial"}), c.calls);
+        EXPECT_EQ(logOf({"build", "hook", "host onAllInit", "host showBanner", "host showInterstitial"}), c.calls);
         EXPECT_EQ(MoxiEffectLayer::getInstance()->getIsScreenStar(), c.stars);
         engine::Node* view = MoxiMainLayer::getInstance()->getChildrenCount() ? mainView() : nullptr;
         if (!c.view) {

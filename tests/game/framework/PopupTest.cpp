@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -237,6 +238,74 @@ TEST_F(PopupTest, OpeningWithTypeNoneOrAnUnknownTypeAnimatesNothing) {
         EXPECT_FLOAT_EQ(popup->getUINode()->getScale(), 0.8f);
         EXPECT_EQ(popup->getUINode()->getNumberOfRunningActions(), 0u);
         EXPECT_FLOAT_EQ(popup->getUINode()->getChildren()[0]->getScale(), 1.f);
+    }
+}
+
+// Back-out overshoots the target on the way in; back-in first pulls out past the start and
+// never goes below 0 on the way out.
+TEST_F(PopupTest, OpeningOvershootsAndClosingPullsOutFirst) {
+    struct Range {
+        float low = 1e9f, high = -1e9f;
+    };
+    /// Per node, the lowest and highest scale over `seconds` of frames.
+    auto sample = [this](const std::vector<Node*>& nodes, double seconds) {
+        std::vector<Range> r(nodes.size());
+        const double start = elapsed();
+        while (elapsed() - start < seconds - 1e-9) {
+            frames(1);
+            for (size_t i = 0; i < nodes.size(); ++i) {
+                r[i].low = std::min(r[i].low, nodes[i]->getScale());
+                r[i].high = std::max(r[i].high, nodes[i]->getScale());
+            }
+        }
+        return r;
+    };
+    struct Case {
+        const char* what;
+        bool closing;
+        int type;
+        double seconds; // how long to watch
+    };
+    const Case cases[] = {
+        {"open, whole node", false, ADD_UI_SCALE, 0.5 + 2 * kFrame},
+        {"open, child by child", false, ADD_UI_CHILDREN, 0.8 + 2 * kFrame},
+        {"close, whole node", true, ADD_UI_SCALE, 0.5 - kFrame},
+        {"close, child by child", true, ADD_UI_CHILDREN, 0.8 - kFrame},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Popup* popup = Popup::create(2);
+        host->addSUINode(popup, c.closing ? ADD_UI_NONE : c.type);
+        engine::RefPtr<Node> ui(popup->getUINode());
+        // The watched nodes and the scale each starts from (closing) or ends at (opening).
+        std::vector<Node*> watched;
+        std::vector<float> full;
+        if (c.type == ADD_UI_SCALE) {
+            watched = {ui.get()};
+            full = {0.8f};
+        } else {
+            watched = {ui->getChildren()[0], ui->getChildren()[1]};
+            full = {1.f, 1.25f};
+        }
+        if (c.closing) {
+            frames(1);
+            host->removeSUINode(popup, c.type, nullptr);
+        }
+        const std::vector<Range> r = sample(watched, c.seconds);
+        for (size_t i = 0; i < watched.size(); ++i) {
+            SCOPED_TRACE("node " + std::to_string(i));
+            EXPECT_GT(r[i].high, full[i] * 1.05f);
+            EXPECT_GE(r[i].low, 0.f);
+            if (!c.closing) {
+                EXPECT_FLOAT_EQ(watched[i]->getScale(), full[i]);
+            }
+        }
+        if (c.closing) {
+            advance(0.2);
+            for (Node* n : watched) EXPECT_EQ(n->getScale(), 0.f);
+        } else {
+            popup->removeFromParent(true);
+        }
     }
 }
 

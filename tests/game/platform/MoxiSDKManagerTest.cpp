@@ -150,6 +150,21 @@ TEST_F(MoxiSDKManagerTest, AClosedBannerStaysAway120SecondsAfterTheLastClose) {
     EXPECT_TRUE(takeCalls().empty()); // the host closed it and is not told to hide
 }
 
+TEST_F(MoxiSDKManagerTest, TheEndOfAFullScreenAdResumesTheMusicOnlyWhenSoundIsOn) {
+    for (bool sound : {true, false}) {
+        SCOPED_TRACE(sound ? "sound on" : "sound off");
+        MoxiSoundManager& s = MoxiSoundManager::getInstance();
+        if (sound) s.onPlaySound(); else s.onStopSound();
+        s.onPlayBgSound("bg.mp3");
+        s.onStopBgSoundAD(); // the advertisement took the screen
+        audio_->clearCalls();
+        MoxiSDKManager::onInterstitialCloseComplete();
+        EXPECT_EQ(audio_->callsOf(engine::AudioOp::ResumeMusic).size(), sound ? 1u : 0u);
+        EXPECT_TRUE(audio_->callsOf(engine::AudioOp::PlayMusic).empty()); // resumed, not restarted
+        EXPECT_TRUE(takeCalls().empty());
+    }
+}
+
 TEST_F(MoxiSDKManagerTest, InstalledAppsAreSplitAtCommas) {
     MoxiSDKManager::setAppList("com.a,,com.b,");
     EXPECT_EQ(MoxiData::getInstance().getAppList(), (std::vector<std::string>{"com.a", "", "com.b"}));

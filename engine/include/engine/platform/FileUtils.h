@@ -30,6 +30,8 @@ public:
 
     /// Folder for saved data, ending with '/'. Created on demand.
     std::string getWritablePath() const;
+    /// The folder getWritablePath answers, without creating it.
+    std::string peekWritablePath() const;
     void setWritablePath(const std::string& path);
 
     /// Reads a whole file by real path; nullopt on failure.

@@ -13,9 +13,12 @@ public final class JniTestBoot {
         System.load(path);
     }
 
-    /** Calls every native entry point once; throws UnsatisfiedLinkError if one is not bound. */
-    public static void callEveryNative() {
-        EngineNative.nativeStart(720, 1280, "", "");
+    /**
+     * Calls every native entry point once, starting in the given data folder and asset pack;
+     * throws UnsatisfiedLinkError if one is not bound.
+     */
+    public static void callEveryNative(String writable, String assets) {
+        EngineNative.nativeStart(720, 1280, writable, assets);
         EngineNative.nativeStep(0.0f);
         EngineNative.nativeTouchDown(0, 1.0f, 2.0f);
         EngineNative.nativeTouchMove(0, 1.0f, 2.0f);
