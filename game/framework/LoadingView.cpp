@@ -1,5 +1,6 @@
 #include "framework/LoadingView.h"
 
+#include "framework/MoxiBaseView.h"
 #include "framework/MoxiScreenManager.h"
 
 #include "engine/action/ActionComposites.h"
@@ -35,16 +36,7 @@ void addFadingPicture(engine::Node* parent, const char* file, float scaleX, floa
 
 } // namespace
 
-LoadingView* LoadingView::create() {
-    auto* view = new (std::nothrow) LoadingView();
-    if (!view) return nullptr;
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
-}
+LoadingView* LoadingView::create() { return MoxiBaseView::finishCreate(new (std::nothrow) LoadingView()); }
 
 void LoadingView::onEnter() {
     if (!listener_ || !listener_->isRegistered()) {
