@@ -1,5 +1,6 @@
 #include "framework/LoadingView.h"
 
+#include "framework/MoxiBaseView.h"
 #include "framework/MoxiScreenManager.h"
 
 #include "engine/action/ActionComposites.h"
@@ -35,25 +36,11 @@ void addFadingPicture(engine::Node* parent, const char* file, float scaleX, floa
 
 } // namespace
 
-LoadingView* LoadingView::create() {
-    auto* view = new (std::nothrow) LoadingView();
-    if (!view) return nullptr;
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
-}
+LoadingView* LoadingView::create() { return MoxiBaseView::finishCreate(new (std::nothrow) LoadingView()); }
 
 void LoadingView::onEnter() {
     if (!listener_ || !listener_->isRegistered()) {
-        auto* listener = engine::EventListenerTouchOneByOne::create();
-        listener->setSwallowTouches(true);
-        listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-        listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-        listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-        listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
+        auto* listener = engine::EventListenerTouchOneByOne::createSwallowing(this);
         engine::Director::getInstance().getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
         listener_ = listener;
     }

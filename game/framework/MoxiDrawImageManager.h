@@ -85,6 +85,12 @@ protected:
     template <class Span>
     void forEachStampSpan(const DrawRect& stamp, Span&& span) const;
 
+    /// One painting pass: clears `changed_`, then, when the pictures match, calls
+    /// `blend(stamp, y, x0, x1, work, source)` for every span of every current stamp in order,
+    /// `work` and `source` pointing at pixel (x0, y) of each picture, and sets `changed_`.
+    template <class Blend>
+    void runPass(Blend&& blend);
+
     /// Decodes `fileName` through the search paths; null (logged) on failure.
     static std::shared_ptr<engine::Image> decodePicture(const std::string& fileName);
 
@@ -135,5 +141,19 @@ void MoxiDrawImageManager::forEachStampSpan(const DrawRect& stamp, Span&& span) 
         }
         const size_t row = (static_cast<size_t>(from) + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w)) * 4;
         span(static_cast<int>(y), static_cast<int>(from), static_cast<int>(to), row);
+    }
+}
+
+template <class Blend>
+void MoxiDrawImageManager::runPass(Blend&& blend) {
+    changed_ = false;
+    if (!picturesMatch()) return;
+    uint8_t* work = initImage_->data();
+    const uint8_t* source = drawImage_->data();
+    for (const DrawRect& stamp : stamps_) {
+        forEachStampSpan(stamp, [&](int y, int x0, int x1, size_t row) {
+            blend(stamp, y, x0, x1, work + row, source + row);
+            changed_ = true;
+        });
     }
 }

@@ -68,13 +68,8 @@ void MoxiEffectLayer::resetInstanceForTesting() {
 void MoxiEffectLayer::onEnter() {
     schedule([this](float dt) { update(dt); }, kTickInterval, engine::Scheduler::REPEAT_FOREVER, 0.f, kTickKey);
     if (touchListener) engine::Director::getInstance().getEventDispatcher()->removeEventListener(touchListener.get());
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
     // The layer lives for the whole run, so the handlers need not hold it.
-    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-    listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
+    auto* listener = engine::EventListenerTouchOneByOne::createSwallowing(this);
     engine::Director::getInstance().getEventDispatcher()->addEventListenerWithFixedPriority(listener, kTouchPriority);
     touchListener = listener;
     engine::Layer::onEnter();

@@ -12,15 +12,7 @@
 #include <cstdlib>
 #include <new>
 
-StepEndView* StepEndView::create() {
-    auto* view = new (std::nothrow) StepEndView();
-    if (view && view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
-}
+StepEndView* StepEndView::create() { return finishCreate(new (std::nothrow) StepEndView()); }
 
 void StepEndView::addBalloons(engine::Node* parent) {
     const engine::Size win = engine::Director::getInstance().getWinSize();

@@ -21,8 +21,6 @@
 #include <rapidjson/document.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -94,13 +92,6 @@ public:
     void enterForeground() override {}
 };
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 } // namespace
 
 TEST(RunnerWithDriver, DrivesTheGameAndDumpsWhatItDid) {
@@ -149,7 +140,7 @@ TEST(RunnerWithDriver, DrivesTheGameAndDumpsWhatItDid) {
     EXPECT_TRUE(log.contains("host event banner-loaded")) << "a banner is reported 1 s after showBanner";
 
     rapidjson::Document doc;
-    std::string text = readText(options.stateOut);
+    std::string text = fctest::readFile(options.stateOut);
     doc.Parse(text.c_str());
     ASSERT_FALSE(doc.HasParseError()) << text;
     EXPECT_NEAR(doc["time"].GetDouble(), 79.0 / 60.0, 1e-6);
@@ -248,7 +239,7 @@ TEST(RunnerWithDriver, DumpsTheGamesOwnLayersByClassName) {
     ASSERT_EQ(status, 0);
 
     rapidjson::Document doc;
-    std::string text = readText(options.stateOut);
+    std::string text = fctest::readFile(options.stateOut);
     doc.Parse(text.c_str());
     ASSERT_FALSE(doc.HasParseError()) << text;
     std::vector<std::string> names;

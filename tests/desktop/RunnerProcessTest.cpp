@@ -10,8 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -24,13 +22,6 @@ struct RunResult {
     std::string out;
     std::string err;
 };
-
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string quote(const std::string& s) {
     std::string q = "'";
@@ -47,14 +38,14 @@ RunResult run(const fctest::TempDir& dir, const std::vector<std::string>& args, 
     int raw = std::system(cmd.c_str());
     RunResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = readText(out);
-    r.err = readText(err);
+    r.out = fctest::readFile(out);
+    r.err = fctest::readFile(err);
     return r;
 }
 
 rapidjson::Document parseFile(const fs::path& p) {
     rapidjson::Document doc;
-    std::string text = readText(p);
+    std::string text = fctest::readFile(p);
     doc.Parse(text.c_str());
     EXPECT_FALSE(doc.HasParseError()) << p << ": " << text;
     return doc;
@@ -149,7 +140,7 @@ TEST(RunnerProcess, SameSeedAndScriptGiveTheSameDump) {
                                 (dir.path() / ("data" + std::to_string(i))).string(), "--script",
                                 (dir.path() / "play.txt").string(), "--state-out", out.string()});
         ASSERT_EQ(r.status, 0) << r.err;
-        dumps[i] = readText(out);
+        dumps[i] = fctest::readFile(out);
     }
     EXPECT_FALSE(dumps[0].empty());
     EXPECT_EQ(dumps[0], dumps[1]);

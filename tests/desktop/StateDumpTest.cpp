@@ -7,9 +7,7 @@
 #include <rapidjson/document.h>
 
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 using namespace desktop;
 
@@ -123,10 +121,7 @@ TEST(StateDump, WritesTheFileAndReportsAnUnwritablePath) {
     fctest::TempDir dir;
     std::string path = (dir.path() / "deep" / "state.json").string();
     ASSERT_TRUE(writeStateFile(StateDump{}, path));
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), toJson(StateDump{}));
+    EXPECT_EQ(fctest::readFile(path), toJson(StateDump{}));
 
     dir.write("file", "x");
     EXPECT_FALSE(writeStateFile(StateDump{}, (dir.path() / "file" / "state.json").string()));

@@ -2,11 +2,11 @@
 #include <jni.h>
 
 #include "HostFolders.h"
+#include "TestJvm.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 // The JVM uses SIGSEGV on purpose; a sanitizer build must leave those signals to it.
@@ -16,31 +16,11 @@ extern "C" const char* __asan_default_options() {
 
 namespace {
 
-std::string takeException(JNIEnv* env) {
-    if (!env->ExceptionCheck()) return {};
-    env->ExceptionDescribe();
-    env->ExceptionClear();
-    return "Java exception (described above)";
-}
-
 // The game's library loaded by a JVM and started through the engine's native entry point, as the
 // Android host starts it: twice, the second time with the player's consent saved in its folder.
 TEST(JniGameStart, TheHostsStartCallRunsTheGamesLaunchAndASecondStartToo) {
-    std::string classPath = std::string("-Djava.class.path=") + FC_JAVA_TEST_CLASSES;
-    JavaVMOption options[] = {
-        {const_cast<char*>(classPath.c_str()), nullptr},
-        {const_cast<char*>("-Xcheck:jni"), nullptr},
-        {const_cast<char*>("-Xrs"), nullptr},
-        {const_cast<char*>("-Xmx64m"), nullptr},
-        {const_cast<char*>("-XX:+UseSerialGC"), nullptr},
-    };
-    JavaVMInitArgs args{};
-    args.version = JNI_VERSION_1_8;
-    args.nOptions = jint(std::size(options));
-    args.options = options;
-    JavaVM* vm = nullptr;
-    JNIEnv* env = nullptr;
-    ASSERT_EQ(JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args), JNI_OK);
+    JNIEnv* env = jvm().env;
+    ASSERT_NE(env, nullptr) << "JNI_CreateJavaVM failed";
 
     const HostFolders folders;
     const std::filesystem::path first = folders.folder("first");

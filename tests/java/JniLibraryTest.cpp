@@ -2,8 +2,8 @@
 #include <jni.h>
 
 #include "HostFolders.h"
+#include "TestJvm.h"
 
-#include <iterator>
 #include <string>
 
 // The JVM uses SIGSEGV on purpose; a sanitizer build must leave those signals to it.
@@ -13,32 +13,9 @@ extern "C" const char* __asan_default_options() {
 
 namespace {
 
-// Describes and clears a pending exception so a failed step shows why.
-std::string takeException(JNIEnv* env) {
-    if (!env->ExceptionCheck()) {
-        return {};
-    }
-    env->ExceptionDescribe();
-    env->ExceptionClear();
-    return "Java exception (described above)";
-}
-
 TEST(JniLibrary, LoadsIntoAJvmAndBindsEveryEngineAndGameNative) {
-    std::string classPath = std::string("-Djava.class.path=") + FC_JAVA_TEST_CLASSES;
-    JavaVMOption options[] = {
-        {const_cast<char*>(classPath.c_str()), nullptr},
-        {const_cast<char*>("-Xcheck:jni"), nullptr},
-        {const_cast<char*>("-Xrs"), nullptr},
-        {const_cast<char*>("-Xmx64m"), nullptr},
-        {const_cast<char*>("-XX:+UseSerialGC"), nullptr},
-    };
-    JavaVMInitArgs args{};
-    args.version = JNI_VERSION_1_8;
-    args.nOptions = jint(std::size(options));
-    args.options = options;
-    JavaVM* vm = nullptr;
-    JNIEnv* env = nullptr;
-    ASSERT_EQ(JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args), JNI_OK);
+    JNIEnv* env = jvm().env;
+    ASSERT_NE(env, nullptr) << "JNI_CreateJavaVM failed";
 
     jclass boot = env->FindClass("org/fluffyclinic/engine/JniTestBoot");
     ASSERT_NE(boot, nullptr) << takeException(env);

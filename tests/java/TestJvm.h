@@ -38,6 +38,14 @@ inline Jvm& jvm() {
     return instance;
 }
 
+// Describes and clears a pending exception so a failed step shows why.
+inline std::string takeException(JNIEnv* env) {
+    if (!env->ExceptionCheck()) return {};
+    env->ExceptionDescribe();
+    env->ExceptionClear();
+    return "Java exception (described above)";
+}
+
 // Loads the engine linked into the program as the built-in library "fchostjni" once:
 // System.loadLibrary runs JNI_OnLoad, which installs the JNI backend on the bridge.
 inline bool bootEngineInJvm() {

@@ -23,13 +23,21 @@ engine::Image renderNode(engine::Node* root, int width, int height, engine::Colo
     return renderer.picture().toImage();
 }
 
+uint32_t rgba(engine::Color4B c) {
+    return uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a;
+}
+
+engine::Color4B imagePixel(const engine::Image& image, uint32_t x, uint32_t row) {
+    const uint32_t p = image.pixel(x, row);
+    return {static_cast<uint8_t>(p >> 24), static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
+            static_cast<uint8_t>(p)};
+}
+
 engine::Color4B worldPixel(const engine::Image& image, int x, int y) {
     int row = static_cast<int>(image.height()) - 1 - y;
     if (x < 0 || row < 0 || x >= static_cast<int>(image.width()) || row >= static_cast<int>(image.height()))
         return {0, 0, 0, 0};
-    uint32_t p = image.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(row));
-    return {static_cast<uint8_t>(p >> 24), static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
-            static_cast<uint8_t>(p)};
+    return imagePixel(image, static_cast<uint32_t>(x), static_cast<uint32_t>(row));
 }
 
 } // namespace fctest

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <unistd.h>
@@ -35,6 +36,11 @@ std::filesystem::path TempDir::write(const std::string& relative, const std::str
     std::ofstream out(full, std::ios::binary);
     out << content;
     return full;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::filesystem::path sharedFormat(const std::string& relative) {

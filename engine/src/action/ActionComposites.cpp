@@ -22,6 +22,35 @@ std::vector<RefPtr<FiniteTimeAction>> collect(const std::vector<FiniteTimeAction
     return out;
 }
 
+std::vector<FiniteTimeAction*> cloneAll(const std::vector<RefPtr<FiniteTimeAction>>& actions) {
+    std::vector<FiniteTimeAction*> copies;
+    copies.reserve(actions.size());
+    for (const auto& a : actions) copies.push_back(a->clone());
+    return copies;
+}
+
+// Starts `a` on the target when its turn comes, once per run.
+void startRun(FiniteTimeAction* a, Node* target, bool& started) {
+    if (started) return;
+    a->startWithTarget(target);
+    started = true;
+}
+
+// One frame of a run that carries leftover time: steps `a` by `dt` (starting it if its turn has
+// just come). True when the run ended in this step: `a` is stopped and `dt` holds the time it
+// left over for what comes next. False while it runs on, or when the step took the owner off
+// its target.
+bool stepRun(const Action& owner, FiniteTimeAction* a, Node* target, bool& started, double& dt) {
+    startRun(a, target, started);
+    a->step(static_cast<float>(dt));
+    if (owner.getTarget() != target) return false; // stopped from inside the step
+    if (!a->isDone()) return false;
+    dt = a->getLeftover();
+    a->stop();
+    started = false;
+    return true;
+}
+
 } // namespace
 
 // --- Sequence ----------------------------------------------------------------------------
@@ -43,10 +72,7 @@ Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions) : actions_(col
 }
 
 Sequence* Sequence::clone() const {
-    std::vector<FiniteTimeAction*> copies;
-    copies.reserve(actions_.size());
-    for (const auto& a : actions_) copies.push_back(a->clone());
-    return create(copies);
+    return create(cloneAll(actions_));
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -76,17 +102,8 @@ void Sequence::advance(double dt) {
     Node* target = getTarget();
     while (current_ < actions_.size()) {
         FiniteTimeAction* a = actions_[current_].get();
-        if (!currentStarted_) {
-            a->startWithTarget(target);
-            currentStarted_ = true;
-        }
-        a->step(static_cast<float>(dt));
-        if (getTarget() != target) return; // stopped from inside the step
-        if (!a->isDone()) return;
-        dt = a->getLeftover();
-        a->stop();
+        if (!stepRun(*this, a, target, currentStarted_, dt)) return;
         currentStart_ += a->getDuration();
-        currentStarted_ = false;
         ++current_;
     }
     leftover_ = dt;
@@ -99,10 +116,7 @@ void Sequence::update(float t) {
     const size_t n = actions_.size();
     while (current_ < n) {
         FiniteTimeAction* a = actions_[current_].get();
-        if (!currentStarted_) {
-            a->startWithTarget(target);
-            currentStarted_ = true;
-        }
+        startRun(a, target, currentStarted_);
         const double d = a->getDuration();
         if (d <= 0.0) {
             a->step(0.f);
@@ -142,10 +156,7 @@ Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions) : actions_(collect(a
 }
 
 Spawn* Spawn::clone() const {
-    std::vector<FiniteTimeAction*> copies;
-    copies.reserve(actions_.size());
-    for (const auto& a : actions_) copies.push_back(a->clone());
-    return create(copies);
+    return create(cloneAll(actions_));
 }
 
 void Spawn::startWithTarget(Node* target) {
@@ -263,16 +274,7 @@ void Repeat::step(float frameDt) {
     Node* target = getTarget();
     double left = dt;
     while (completed_ < times_) {
-        if (!innerStarted_) {
-            inner_->startWithTarget(target);
-            innerStarted_ = true;
-        }
-        inner_->step(static_cast<float>(left));
-        if (getTarget() != target) return;
-        if (!inner_->isDone()) return;
-        left = inner_->getLeftover();
-        inner_->stop();
-        innerStarted_ = false;
+        if (!stepRun(*this, inner_.get(), target, innerStarted_, left)) return;
         ++completed_;
     }
     leftover_ = left;
@@ -285,10 +287,7 @@ void Repeat::update(float t) {
     const double d = inner_->getDuration();
     const double time = static_cast<double>(t) * getDuration();
     while (completed_ < times_) {
-        if (!innerStarted_) {
-            inner_->startWithTarget(target);
-            innerStarted_ = true;
-        }
+        startRun(inner_.get(), target, innerStarted_);
         if (d <= 0.0) {
             inner_->step(0.f);
             if (getTarget() != target || !inner_->isDone()) return;
@@ -340,16 +339,7 @@ void RepeatForever::step(float frameDt) {
     Node* target = getTarget();
     double left = dt;
     for (;;) {
-        if (!innerStarted_) {
-            inner_->startWithTarget(target);
-            innerStarted_ = true;
-        }
-        inner_->step(static_cast<float>(left));
-        if (getTarget() != target) return;
-        if (!inner_->isDone()) return;
-        left = inner_->getLeftover();
-        inner_->stop();
-        innerStarted_ = false;
+        if (!stepRun(*this, inner_.get(), target, innerStarted_, left)) return;
         // A run that takes no time would loop for ever within one frame.
         if (inner_->getDuration() <= TOLERANCE) return;
     }

@@ -51,6 +51,17 @@ void Scheduler::retire(Callback& callback, Grave& grave) {
     needsCompact_ = true;
 }
 
+void Scheduler::retireAll(TargetState& state, Grave& grave) {
+    for (auto& t : state.timers) {
+        t->removed = true;
+        retire(t->callback, grave);
+    }
+    if (state.update) {
+        state.update->removed = true;
+        retire(state.update->callback, grave);
+    }
+}
+
 void Scheduler::removeTimer(Timer& timer, Grave& grave) {
     if (timer.removed) return;
     timer.removed = true;
@@ -138,30 +149,14 @@ void Scheduler::unscheduleAllForTarget(Ref* target) {
     Grave grave;
     TargetState state = std::move(it->second);
     targets_.erase(it);
-    for (auto& t : state.timers) {
-        t->removed = true;
-        retire(t->callback, grave);
-    }
-    if (state.update) {
-        state.update->removed = true;
-        retire(state.update->callback, grave);
-    }
+    retireAll(state, grave);
 }
 
 void Scheduler::unscheduleAll() {
     Grave grave;
     auto targets = std::move(targets_);
     targets_.clear();
-    for (auto& [target, state] : targets) {
-        for (auto& t : state.timers) {
-            t->removed = true;
-            retire(t->callback, grave);
-        }
-        if (state.update) {
-            state.update->removed = true;
-            retire(state.update->callback, grave);
-        }
-    }
+    for (auto& [target, state] : targets) retireAll(state, grave);
 }
 
 void Scheduler::insertUpdate(std::shared_ptr<UpdateEntry> entry) {

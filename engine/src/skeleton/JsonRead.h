@@ -1,10 +1,17 @@
 #pragma once
 
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
 #include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace engine::skeleton_json {
 
@@ -47,6 +54,42 @@ inline const rapidjson::Value* array(const rapidjson::Value& obj, const char* ke
 inline const rapidjson::Value* object(const rapidjson::Value& obj, const char* key) {
     const rapidjson::Value* v = member(obj, key);
     return v && v->IsObject() ? v : nullptr;
+}
+
+// Parses a whole file into `doc`; a broken one is logged under `tag` with where it breaks.
+inline bool parseDocument(rapidjson::Document& doc, std::string_view json, const std::string& file, const char* tag) {
+    doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
+    if (!doc.HasParseError()) return true;
+    FC_LOGE(tag, "%s: not valid JSON at offset %zu: %s", file.c_str(), doc.GetErrorOffset(),
+            rapidjson::GetParseError_En(doc.GetParseError()));
+    return false;
+}
+
+// Reads a file through FileUtils and parses it with Data::parse; a missing file is logged as
+// "<what> file unavailable".
+template <class Data>
+std::optional<Data> loadJsonFile(const std::string& name, const char* what, const char* tag) {
+    auto text = FileUtils::getInstance().getString(name);
+    if (!text) {
+        FC_LOGE(tag, "%s file unavailable: %s", what, name.c_str());
+        return std::nullopt;
+    }
+    return Data::parse(*text, name);
+}
+
+// The first entry called `name`, or null.
+template <class T>
+const T* findByName(const std::vector<T>& list, std::string_view name) {
+    for (const T& entry : list)
+        if (entry.name == name) return &entry;
+    return nullptr;
+}
+
+// The index of the first entry called `name`, or -1.
+template <class T>
+int indexByName(const std::vector<T>& list, std::string_view name) {
+    const T* entry = findByName(list, name);
+    return entry ? static_cast<int>(entry - list.data()) : -1;
 }
 
 } // namespace engine::skeleton_json

@@ -2,9 +2,7 @@
 
 #include "JsonRead.h"
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
 
-#include <rapidjson/error/en.h>
 
 #include <algorithm>
 #include <cmath>
@@ -383,23 +381,11 @@ float SkeletonTween::apply(float p) const {
     return p;
 }
 
-int ArmatureData::boneIndex(std::string_view n) const {
-    for (size_t i = 0; i < bones.size(); ++i)
-        if (bones[i].name == n) return static_cast<int>(i);
-    return -1;
-}
+int ArmatureData::boneIndex(std::string_view n) const { return indexByName(bones, n); }
 
-int ArmatureData::slotIndex(std::string_view n) const {
-    for (size_t i = 0; i < slots.size(); ++i)
-        if (slots[i].name == n) return static_cast<int>(i);
-    return -1;
-}
+int ArmatureData::slotIndex(std::string_view n) const { return indexByName(slots, n); }
 
-const AnimationData* ArmatureData::animation(std::string_view n) const {
-    for (const AnimationData& a : animations)
-        if (a.name == n) return &a;
-    return nullptr;
-}
+const AnimationData* ArmatureData::animation(std::string_view n) const { return findByName(animations, n); }
 
 const SkinData* ArmatureData::defaultSkin() const {
     for (const SkinData& s : skins)
@@ -407,20 +393,11 @@ const SkinData* ArmatureData::defaultSkin() const {
     return skins.empty() ? nullptr : &skins.front();
 }
 
-const ArmatureData* SkeletonData::armature(std::string_view n) const {
-    for (const ArmatureData& a : armatures)
-        if (a.name == n) return &a;
-    return nullptr;
-}
+const ArmatureData* SkeletonData::armature(std::string_view n) const { return findByName(armatures, n); }
 
 std::optional<SkeletonData> SkeletonData::parse(std::string_view json, const std::string& file) {
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
-    if (doc.HasParseError()) {
-        FC_LOGE(kTag, "%s: not valid JSON at offset %zu: %s", file.c_str(), doc.GetErrorOffset(),
-                rapidjson::GetParseError_En(doc.GetParseError()));
-        return std::nullopt;
-    }
+    if (!parseDocument(doc, json, file, kTag)) return std::nullopt;
     if (!doc.IsObject()) {
         FC_LOGE(kTag, "%s: the top level is not an object", file.c_str());
         return std::nullopt;
@@ -453,12 +430,7 @@ std::optional<SkeletonData> SkeletonData::parse(std::string_view json, const std
 }
 
 std::optional<SkeletonData> SkeletonData::loadFile(const std::string& name) {
-    auto text = FileUtils::getInstance().getString(name);
-    if (!text) {
-        FC_LOGE(kTag, "skeleton file unavailable: %s", name.c_str());
-        return std::nullopt;
-    }
-    return parse(*text, name);
+    return loadJsonFile<SkeletonData>(name, "skeleton", kTag);
 }
 
 } // namespace engine

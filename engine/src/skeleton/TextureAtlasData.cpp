@@ -2,9 +2,6 @@
 
 #include "JsonRead.h"
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
-
-#include <rapidjson/error/en.h>
 
 #include <unordered_set>
 
@@ -17,20 +14,11 @@ constexpr const char* kTag = "skeleton";
 constexpr int kMaxSide = 1 << 16;
 } // namespace
 
-const AtlasRegion* TextureAtlasData::region(std::string_view n) const {
-    for (const AtlasRegion& r : regions)
-        if (r.name == n) return &r;
-    return nullptr;
-}
+const AtlasRegion* TextureAtlasData::region(std::string_view n) const { return findByName(regions, n); }
 
 std::optional<TextureAtlasData> TextureAtlasData::parse(std::string_view json, const std::string& file) {
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
-    if (doc.HasParseError()) {
-        FC_LOGE(kTag, "%s: not valid JSON at offset %zu: %s", file.c_str(), doc.GetErrorOffset(),
-                rapidjson::GetParseError_En(doc.GetParseError()));
-        return std::nullopt;
-    }
+    if (!parseDocument(doc, json, file, kTag)) return std::nullopt;
     const rapidjson::Value* list = doc.IsObject() ? array(doc, "SubTexture") : nullptr;
     if (!list) {
         FC_LOGE(kTag, "%s: not a texture atlas (no \"SubTexture\" list)", file.c_str());
@@ -77,12 +65,7 @@ std::optional<TextureAtlasData> TextureAtlasData::parse(std::string_view json, c
 }
 
 std::optional<TextureAtlasData> TextureAtlasData::loadFile(const std::string& name) {
-    auto text = FileUtils::getInstance().getString(name);
-    if (!text) {
-        FC_LOGE(kTag, "atlas file unavailable: %s", name.c_str());
-        return std::nullopt;
-    }
-    return parse(*text, name);
+    return loadJsonFile<TextureAtlasData>(name, "atlas", kTag);
 }
 
 } // namespace engine

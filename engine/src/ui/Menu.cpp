@@ -45,12 +45,7 @@ void Menu::onEnter() {
     Layer::onEnter();
     EventDispatcher* dispatcher = Director::getInstance().getEventDispatcher();
     if (!dispatcher || listener_) return;
-    listener_ = EventListenerTouchOneByOne::create();
-    listener_->setSwallowTouches(true);
-    listener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    listener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    listener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    listener_->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+    listener_ = EventListenerTouchOneByOne::createSwallowing(this);
     dispatcher->addEventListenerWithSceneGraphPriority(listener_.get(), this);
 }
 

@@ -7,8 +7,8 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "support/AssetFolderFixture.h"
 #include "support/RenderCapture.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -87,24 +87,11 @@ std::string oneStillParticle(double size, double red, double alpha) {
            num("finishColorRed", red) + num("finishColorAlpha", alpha);
 }
 
-class ParticleSystemTest : public ::testing::Test {
+class ParticleSystemTest : public fctest::AssetFolderFixture {
 protected:
     void SetUp() override {
-        Director::getInstance().reset();
-        TextureCache::getInstance().removeAllTextures();
+        AssetFolderFixture::SetUp();
         ParticleSystem::setDefaultSeed(7);
-        FileUtils& files = FileUtils::getInstance();
-        savedRoot_ = files.getSearchRoot();
-        savedPaths_ = files.getSearchPaths();
-        files.setSearchRoot(dir_.str() + "/");
-        files.setSearchPaths({});
-    }
-    void TearDown() override {
-        Director::getInstance().reset();
-        AutoreleasePool::current().drain();
-        TextureCache::getInstance().removeAllTextures();
-        FileUtils::getInstance().setSearchRoot(savedRoot_);
-        FileUtils::getInstance().setSearchPaths(savedPaths_);
     }
 
     /// A system whose first step emits all its particles at once.
@@ -123,9 +110,6 @@ protected:
         for (int i = 0; i < steps; ++i) system->update(dt);
     }
 
-    fctest::TempDir dir_;
-    std::string savedRoot_;
-    std::vector<std::string> savedPaths_;
 };
 
 struct CountCase {

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,11 +18,6 @@ using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::vector<uint8_t> bytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
@@ -89,7 +83,7 @@ TEST_F(FileUtilsTest, LooksUnderTheRootFirstThenEachSearchPathInOrder) {
             EXPECT_FALSE(files().isFileExist(c.name));
         } else {
             ASSERT_FALSE(full.empty());
-            EXPECT_EQ(slurp(full), c.expected);
+            EXPECT_EQ(fctest::readFile(full), c.expected);
             EXPECT_EQ(fs::path(full).lexically_normal().filename(), fs::path(c.name).filename());
         }
     }
@@ -100,7 +94,7 @@ TEST_F(FileUtilsTest, AFolderWithTheNameIsNotAFile) {
     files().addSearchPath("fallback");
     EXPECT_EQ(files().fullPathForFilename("pic.png"), "");
     root.write("fallback/pic.png", "real");
-    EXPECT_EQ(slurp(files().fullPathForFilename("pic.png")), "real");
+    EXPECT_EQ(fctest::readFile(files().fullPathForFilename("pic.png")), "real");
 }
 
 TEST_F(FileUtilsTest, AbsoluteNamesIgnoreTheSearchPaths) {
@@ -138,11 +132,11 @@ TEST_F(FileUtilsTest, WritableFolderIsCreatedAndEndsWithSlash) {
 TEST_F(FileUtilsTest, AtomicWriteReplacesTheFileAndLeavesNoTemporaryFile) {
     const std::string target = elsewhere.str() + "/state.json";
     ASSERT_TRUE(FileUtils::writeFileAtomically(target, bytesOf("first")));
-    EXPECT_EQ(slurp(target), "first");
+    EXPECT_EQ(fctest::readFile(target), "first");
     ASSERT_TRUE(FileUtils::writeFileAtomically(target, bytesOf("second, longer")));
-    EXPECT_EQ(slurp(target), "second, longer");
+    EXPECT_EQ(fctest::readFile(target), "second, longer");
     ASSERT_TRUE(FileUtils::writeFileAtomically(target, {}));
-    EXPECT_EQ(slurp(target), "");
+    EXPECT_EQ(fctest::readFile(target), "");
     EXPECT_EQ(namesIn(elsewhere.path()), std::vector<std::string>{"state.json"});
 }
 
@@ -155,7 +149,7 @@ TEST_F(FileUtilsTest, FailedAtomicWriteKeepsTheOldContent) {
     LogCapture log;
     EXPECT_FALSE(FileUtils::writeFileAtomically(target, bytesOf("new")));
     detail::setBeforeRenameHook(nullptr);
-    EXPECT_EQ(slurp(target), "old");
+    EXPECT_EQ(fctest::readFile(target), "old");
     EXPECT_EQ(namesIn(elsewhere.path()), std::vector<std::string>{"state.json"});
     EXPECT_TRUE(log.contains("state.json", LogLevel::Error));
 
@@ -182,12 +176,12 @@ TEST_F(FileUtilsTest, CrashBeforeTheRenameLeavesTheOldContent) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 42);
-    EXPECT_EQ(slurp(target), "old content");
+    EXPECT_EQ(fctest::readFile(target), "old content");
 
     // The leftover temporary file holds the complete new content and does not block later writes.
     const auto names = namesIn(elsewhere.path());
     ASSERT_EQ(names.size(), 2u);
-    EXPECT_EQ(slurp(elsewhere.path() / (names[0] == "state.json" ? names[1] : names[0])), "new content");
+    EXPECT_EQ(fctest::readFile(elsewhere.path() / (names[0] == "state.json" ? names[1] : names[0])), "new content");
     ASSERT_TRUE(FileUtils::writeFileAtomically(target, bytesOf("after")));
-    EXPECT_EQ(slurp(target), "after");
+    EXPECT_EQ(fctest::readFile(target), "after");
 }

@@ -15,6 +15,8 @@
 #include <memory>
 
 using namespace engine;
+using fctest::imagePixel;
+using fctest::rgba;
 using fctest::worldPixel;
 
 namespace {
@@ -24,13 +26,6 @@ constexpr Color4B kRed{255, 0, 0, 255};
 constexpr Color4B kBlue{0, 0, 255, 255};
 constexpr Color4B kWhite{255, 255, 255, 255};
 constexpr Color4B kClear{0, 0, 0, 0};
-
-uint32_t rgba(Color4B c) { return uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a; }
-
-Color4B at(const Image& image, uint32_t x, uint32_t rowFromTop) {
-    uint32_t p = image.pixel(x, rowFromTop);
-    return {uint8_t(p >> 24), uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
-}
 
 Sprite* square(Color4B c, float x, float y, float size = 2.f) {
     Texture2D* t = Texture2D::create(Image(1, 1, rgba(c)));
@@ -67,31 +62,31 @@ TEST_F(RenderTextureTest, ClearAndDrawGiveExactPixelsRowsFromTheTop) {
     ASSERT_EQ(image->width(), 8u);
     ASSERT_EQ(image->height(), 6u);
     // World (2..4, 1..3) with y up is rows 3..5 from the top.
-    EXPECT_EQ(at(*image, 2, 4), kRed);
-    EXPECT_EQ(at(*image, 3, 3), kRed);
-    EXPECT_EQ(at(*image, 2, 2), kBlue);
-    EXPECT_EQ(at(*image, 2, 5), kBlue);
-    EXPECT_EQ(at(*image, 4, 4), kBlue);
-    EXPECT_EQ(at(*image, 0, 0), kBlue);
+    EXPECT_EQ(imagePixel(*image, 2, 4), kRed);
+    EXPECT_EQ(imagePixel(*image, 3, 3), kRed);
+    EXPECT_EQ(imagePixel(*image, 2, 2), kBlue);
+    EXPECT_EQ(imagePixel(*image, 2, 5), kBlue);
+    EXPECT_EQ(imagePixel(*image, 4, 4), kBlue);
+    EXPECT_EQ(imagePixel(*image, 0, 0), kBlue);
 }
 
 TEST_F(RenderTextureTest, BeginWithoutClearKeepsEarlierPixels) {
     RenderTexture* rt = RenderTexture::create(8, 6);
     rt->begin();
     auto fresh = rt->newImage();
-    EXPECT_EQ(at(*fresh, 0, 0), kClear); // a new picture starts transparent
+    EXPECT_EQ(imagePixel(*fresh, 0, 0), kClear); // a new picture starts transparent
     rt->visitSubtree(square(kRed, 0, 0));
     rt->end();
     rt->begin();
     rt->visitSubtree(square(kWhite, 6, 4));
     rt->end();
     auto image = rt->newImage();
-    EXPECT_EQ(at(*image, 0, 5), kRed);
-    EXPECT_EQ(at(*image, 7, 0), kWhite);
-    EXPECT_EQ(at(*image, 4, 2), kClear);
+    EXPECT_EQ(imagePixel(*image, 0, 5), kRed);
+    EXPECT_EQ(imagePixel(*image, 7, 0), kWhite);
+    EXPECT_EQ(imagePixel(*image, 4, 2), kClear);
     rt->beginWithClear(kBlack);
     rt->end();
-    EXPECT_EQ(at(*rt->newImage(), 0, 5), kBlack);
+    EXPECT_EQ(imagePixel(*rt->newImage(), 0, 5), kBlack);
 }
 
 TEST_F(RenderTextureTest, SubtreeIsDrawnWithItsOwnTransformNotItsParents) {
@@ -106,12 +101,12 @@ TEST_F(RenderTextureTest, SubtreeIsDrawnWithItsOwnTransformNotItsParents) {
     rt->visitSubtree(holder);
     rt->end();
     auto image = rt->newImage();
-    EXPECT_EQ(at(*image, 2, 3), kRed);
-    EXPECT_EQ(at(*image, 1, 3), kBlack);
+    EXPECT_EQ(imagePixel(*image, 2, 3), kRed);
+    EXPECT_EQ(imagePixel(*image, 1, 3), kBlack);
     rt->beginWithClear(kBlack);
     rt->visitSubtree(holder, AffineTransform::translation(3, 0));
     rt->end();
-    EXPECT_EQ(at(*rt->newImage(), 5, 3), kRed);
+    EXPECT_EQ(imagePixel(*rt->newImage(), 5, 3), kRed);
 }
 
 TEST_F(RenderTextureTest, ShowsItselfAsANodeAndSharesItsTexture) {
@@ -152,8 +147,8 @@ TEST_F(RenderTextureTest, DrawingATreeThatHoldsItselfSkipsItself) {
     rt->visitSubtree(root);
     rt->end();
     auto image = rt->newImage();
-    EXPECT_EQ(at(*image, 0, 5), kRed);
-    EXPECT_EQ(at(*image, 5, 0), kWhite);
+    EXPECT_EQ(imagePixel(*image, 0, 5), kRed);
+    EXPECT_EQ(imagePixel(*image, 5, 0), kWhite);
 }
 
 TEST_F(RenderTextureTest, SavesAPngThatReadsBackTheSame) {
@@ -169,8 +164,8 @@ TEST_F(RenderTextureTest, SavesAPngThatReadsBackTheSame) {
     auto direct = rt->newImage();
     ASSERT_EQ(back->byteSize(), direct->byteSize());
     EXPECT_EQ(0, std::memcmp(back->data(), direct->data(), direct->byteSize()));
-    EXPECT_EQ(at(*back, 0, 2), kRed);
-    EXPECT_EQ(at(*back, 4, 0), (Color4B{10, 20, 30, 255}));
+    EXPECT_EQ(imagePixel(*back, 0, 2), kRed);
+    EXPECT_EQ(imagePixel(*back, 4, 0), (Color4B{10, 20, 30, 255}));
 
     LogCapture log;
     EXPECT_FALSE(rt->saveToFile(dir.str() + "/no/such/folder/shot.png"));
@@ -189,7 +184,7 @@ TEST_F(RenderTextureTest, BadSizesAndMisuseAreLoggedNotFatal) {
     rt->visitSubtree(square(kRed, 0, 0)); // outside begin / end: ignored
     rt->end();
     rt->visitSubtree(nullptr);
-    EXPECT_EQ(at(*rt->newImage(), 0, 3), kClear);
+    EXPECT_EQ(imagePixel(*rt->newImage(), 0, 3), kClear);
     EXPECT_FALSE(rt->isDrawing());
 }
 

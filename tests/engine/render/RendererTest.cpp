@@ -18,6 +18,7 @@
 #include <vector>
 
 using namespace engine;
+using fctest::rgba;
 using fctest::worldPixel;
 
 namespace {
@@ -28,8 +29,6 @@ constexpr Color4B kGreen{0, 255, 0, 255};
 constexpr Color4B kBlue{0, 0, 255, 255};
 constexpr Color4B kYellow{255, 255, 0, 255};
 constexpr Color4B kWhite{255, 255, 255, 255};
-
-uint32_t rgba(Color4B c) { return uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a; }
 
 /// 4x4 picture: top-left red, top-right green, bottom-left blue, bottom-right yellow (2x2 each).
 Texture2D* quadrants() {

@@ -6,6 +6,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -56,30 +57,13 @@ private:
     std::function<void(Probe&)> hook_;
 };
 
-constexpr float FRAME = 1.f / 60.f;
-
-class Actions : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Director::getInstance().reset();
-        scene = Scene::create();
-        Director::getInstance().runWithScene(scene);
-    }
-    void TearDown() override {
-        Director::getInstance().reset();
-        AutoreleasePool::current().drain();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) Director::getInstance().step(FRAME);
-    }
-    Scene* scene = nullptr;
-};
+class Actions : public fctest::EngineFixture {};
 
 } // namespace
 
 TEST_F(Actions, RunActionStartsWithTheNextFrameNotAtOnce) {
     Node* node = Node::create();
-    scene->addChild(node);
+    scene()->addChild(node);
     RefPtr<Probe> p = Probe::create(1.f, "p", nullptr);
     node->runAction(p.get());
     EXPECT_EQ(p->updates, 0);
@@ -92,7 +76,7 @@ TEST_F(Actions, RunActionStartsWithTheNextFrameNotAtOnce) {
 TEST_F(Actions, ActionsOfOneNodeStepInTheOrderStarted) {
     std::vector<std::string> log;
     Node* node = Node::create();
-    scene->addChild(node);
+    scene()->addChild(node);
     node->runAction(Probe::create(1.f, "a", &log));
     node->runAction(Probe::create(1.f, "b", &log));
     node->runAction(Probe::create(1.f, "c", &log));
@@ -111,7 +95,7 @@ TEST_F(Actions, IntervalEndsExactlyOnItsFrameWithUpdateOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.duration);
         Node* node = Node::create();
-        scene->addChild(node);
+        scene()->addChild(node);
         RefPtr<Probe> p = Probe::create(c.duration, "p", nullptr);
         node->runAction(p.get());
         frames(c.framesToFinish - 1);
@@ -134,7 +118,7 @@ TEST_F(Actions, ActionsWaitUntilTheirNodeEntersAndTakeStartValueThen) {
     frames(5);
     EXPECT_EQ(p->updates, 0);
     node->setPositionX(20.f);
-    scene->addChild(node.get());
+    scene()->addChild(node.get());
     frames(1);
     EXPECT_EQ(p->updates, 1);
     EXPECT_EQ(p->startX, 20.f);
@@ -145,7 +129,7 @@ TEST_F(Actions, StopAllActionsStopsOnlyTheNodesOwn) {
     Node* parent = Node::create();
     Node* child = Node::create();
     parent->addChild(child);
-    scene->addChild(parent);
+    scene()->addChild(parent);
     RefPtr<Probe> own = Probe::create(1.f, "own", nullptr);
     RefPtr<Probe> kids = Probe::create(1.f, "kid", nullptr);
     parent->runAction(own.get());
@@ -160,7 +144,7 @@ TEST_F(Actions, StopAllActionsStopsOnlyTheNodesOwn) {
 
 TEST_F(Actions, TagsFindAndStopActions) {
     Node* node = Node::create();
-    scene->addChild(node);
+    scene()->addChild(node);
     RefPtr<Probe> a = Probe::create(1.f, "a", nullptr);
     RefPtr<Probe> b = Probe::create(1.f, "b", nullptr);
     RefPtr<Probe> c = Probe::create(1.f, "c", nullptr);
@@ -184,7 +168,7 @@ TEST_F(Actions, TagsFindAndStopActions) {
 
 TEST_F(Actions, TimerStartedFromAnActionCountsFromTheNextFrame) {
     Node* node = Node::create();
-    scene->addChild(node);
+    scene()->addChild(node);
     int frame = 0;
     int timerFrame = 0, firstUpdateFrame = 0;
     struct Updating : Node {
@@ -195,7 +179,7 @@ TEST_F(Actions, TimerStartedFromAnActionCountsFromTheNextFrame) {
     updating->onUpdate = [&] {
         if (!firstUpdateFrame) firstUpdateFrame = frame;
     };
-    scene->addChild(updating.get());
+    scene()->addChild(updating.get());
     node->runAction(Probe::create(10.f, "p", nullptr, [&](Probe& p) {
         if (p.updates != 1) return;
         node->scheduleOnce([&](float) { timerFrame = frame; }, 1.f, "t");
@@ -210,8 +194,8 @@ TEST_F(Actions, OneActionCannotRunOnTwoNodesAtOnce) {
     LogCapture log;
     Node* a = Node::create();
     Node* b = Node::create();
-    scene->addChild(a);
-    scene->addChild(b);
+    scene()->addChild(a);
+    scene()->addChild(b);
     RefPtr<Probe> p = Probe::create(0.05f, "p", nullptr);
     a->runAction(p.get());
     a->runAction(p.get());
@@ -231,7 +215,7 @@ TEST_F(Actions, OneActionCannotRunOnTwoNodesAtOnce) {
 
 TEST_F(Actions, ActionRemovingItsNodeMidStepIsStoppedAtOnceAndNeverStepsAgain) {
     Node* node = Node::create();
-    scene->addChild(node);
+    scene()->addChild(node);
     RefPtr<Probe> other = Probe::create(1.f, "other", nullptr);
     RefPtr<Probe> remover = Probe::create(1.f, "remover", nullptr, [&](Probe& self) {
         node->removeFromParent(true);

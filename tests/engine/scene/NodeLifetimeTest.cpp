@@ -8,6 +8,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,6 @@
 using namespace engine;
 
 namespace {
-
-constexpr float FRAME = 1.f / 60.f;
 
 // Test-only action: calls `fn` on every update, never done (duration of an hour).
 class Each : public ActionInterval {
@@ -62,28 +61,15 @@ private:
     int* deaths_;
 };
 
-class Lifetime : public ::testing::Test {
+class Lifetime : public fctest::EngineFixture {
 protected:
-    void SetUp() override {
-        Director::getInstance().reset();
-        scene = Scene::create();
-        Director::getInstance().runWithScene(scene);
-    }
-    void TearDown() override {
-        Director::getInstance().reset();
-        AutoreleasePool::current().drain();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) Director::getInstance().step(FRAME);
-    }
     // A node only the scene holds, once the creating frame's pool has drained.
     Watched* adopted() {
         Watched* w = Watched::create(&deaths);
-        scene->addChild(w);
+        scene()->addChild(w);
         AutoreleasePool::current().drain();
         return w;
     }
-    Scene* scene = nullptr;
     int deaths = 0;
 };
 
@@ -181,7 +167,7 @@ TEST_F(Lifetime, CleanupStopsTheWholeSubtreeAndKeepsItWithout) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Node* parent = Node::create();
-        scene->addChild(parent);
+        scene()->addChild(parent);
         RefPtr<Node> top = Node::create();
         top->setName("top");
         Node* leaf = Node::create();
@@ -227,11 +213,11 @@ TEST_F(Lifetime, DestroyedNodeLeavesNoActionsOrTimersBehind) {
 TEST_F(Lifetime, CallbackReleasingAnotherNodesLastReferenceIsSafe) {
     // A timer holds the only reference to another node that has its own timer and action.
     RefPtr<Node> held = Node::create();
-    scene->addChild(held.get());
+    scene()->addChild(held.get());
     int heldFired = 0;
     held->schedule([&](float) { ++heldFired; }, "h");
     Node* owner = Node::create();
-    scene->addChild(owner);
+    scene()->addChild(owner);
     owner->scheduleOnce(
         [&, h = held](float) mutable {
             h->removeFromParent(true);
@@ -286,13 +272,13 @@ TEST_F(Lifetime, ExitHandlersMayChangeTheChildrenWhileAllAreRemoved) {
         {"moves the sibling elsewhere", [this](ExitHook*, Node*, Node* sibling) {
              RefPtr<Node> keep(sibling);
              sibling->removeFromParent(false);
-             scene->addChild(sibling);
+             scene()->addChild(sibling);
          }, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Node* parent = Node::create();
-        scene->addChild(parent);
+        scene()->addChild(parent);
         int siblingDeaths = 0;
         Node* sibling = nullptr;
         ExitHook* first = ExitHook::create([&](ExitHook* self) { c.hook(self, parent, sibling); });
@@ -306,7 +292,7 @@ TEST_F(Lifetime, ExitHandlersMayChangeTheChildrenWhileAllAreRemoved) {
         AutoreleasePool::current().drain();
         EXPECT_EQ(siblingDeaths, c.siblingMoved ? 0 : 1);
         if (c.siblingMoved) {
-            EXPECT_EQ(sibling->getParent(), scene);
+            EXPECT_EQ(sibling->getParent(), scene());
             sibling->removeFromParent();
         }
         parent->removeFromParent();

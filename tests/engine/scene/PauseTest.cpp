@@ -4,6 +4,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@
 using namespace engine;
 
 namespace {
-
-constexpr float FRAME = 1.f / 60.f;
 
 // Test-only action that counts its steps and never ends.
 class Ticker : public ActionInterval {
@@ -43,22 +42,7 @@ struct Busy {
     }
 };
 
-class Pausing : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Director::getInstance().reset();
-        scene = Scene::create();
-        Director::getInstance().runWithScene(scene);
-    }
-    void TearDown() override {
-        Director::getInstance().reset();
-        AutoreleasePool::current().drain();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) Director::getInstance().step(FRAME);
-    }
-    Scene* scene = nullptr;
-};
+class Pausing : public fctest::EngineFixture {};
 
 } // namespace
 
@@ -67,7 +51,7 @@ TEST_F(Pausing, PauseCoversDescendantsAndIsIdempotent) {
     parent.arm(Node::create());
     child.arm(Node::create());
     parent.node->addChild(child.node);
-    scene->addChild(parent.node);
+    scene()->addChild(parent.node);
     frames(1);
     ASSERT_EQ(parent.ticks, 2);
     ASSERT_EQ(child.ticks, 2);
@@ -94,7 +78,7 @@ TEST_F(Pausing, ChildPauseLeavesParentRunning) {
     parent.arm(Node::create());
     child.arm(Node::create());
     parent.node->addChild(child.node);
-    scene->addChild(parent.node);
+    scene()->addChild(parent.node);
     child.node->pause();
     frames(2);
     EXPECT_EQ(parent.ticks, 4);
@@ -105,10 +89,10 @@ TEST_F(Pausing, PauseMarkSurvivesLeavingAndReentering) {
     Busy b;
     RefPtr<Node> n = Node::create();
     b.arm(n.get());
-    scene->addChild(n.get());
+    scene()->addChild(n.get());
     n->pause();
     n->removeFromParent(false);
-    scene->addChild(n.get());
+    scene()->addChild(n.get());
     frames(2);
     EXPECT_EQ(b.ticks, 0);
     EXPECT_TRUE(n->isPaused());
@@ -125,14 +109,14 @@ TEST_F(Pausing, ResumingANodeOutsideTheSceneKeepsItWaiting) {
     n->resume();
     frames(2);
     EXPECT_EQ(b.ticks, 0);
-    scene->addChild(n.get());
+    scene()->addChild(n.get());
     frames(1);
     EXPECT_EQ(b.ticks, 2);
 }
 
 TEST_F(Pausing, TimersAndActionsAddedWhilePausedWait) {
     Node* n = Node::create();
-    scene->addChild(n);
+    scene()->addChild(n);
     n->pause();
     Busy b;
     b.arm(n);
@@ -145,7 +129,7 @@ TEST_F(Pausing, TimersAndActionsAddedWhilePausedWait) {
 
 TEST_F(Pausing, ChildAddedToAPausedNodeWaitsWithIt) {
     Node* parent = Node::create();
-    scene->addChild(parent);
+    scene()->addChild(parent);
     parent->pause();
     Busy child;
     child.arm(Node::create());

@@ -21,12 +21,6 @@ namespace {
 
 const Color4B kBackground{255, 0, 255, 255};
 
-Color4B texel(const Image& image, int x, int y) {
-    const uint32_t p = image.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
-    return {static_cast<uint8_t>(p >> 24), static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
-            static_cast<uint8_t>(p)};
-}
-
 int colourDistance(const Color4B& a, const Color4B& b) {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
 }
@@ -123,11 +117,13 @@ TEST_F(ArmatureDisplayTest, PartsAreDrawnWhereThePoseCarriesThem) {
             int judgedHere = 0;
             for (int v = 3; v + 3 < r->height; v += 5) {
                 for (int u = 3; u + 3 < r->width; u += 5) {
-                    const Color4B want = texel(*picture, r->x + u, r->y + v);
+                    const Color4B want =
+                        fctest::imagePixel(*picture, static_cast<uint32_t>(r->x + u), static_cast<uint32_t>(r->y + v));
                     bool flat = true;
                     for (int dv = -3; dv <= 3 && flat; ++dv)
                         for (int du = -3; du <= 3 && flat; ++du) {
-                            const Color4B n = texel(*picture, r->x + u + du, r->y + v + dv);
+                            const Color4B n = fctest::imagePixel(*picture, static_cast<uint32_t>(r->x + u + du),
+                                                                 static_cast<uint32_t>(r->y + v + dv));
                             flat = n.a == 255 && colourDistance(n, want) <= 6;
                         }
                     if (!flat) continue;
@@ -269,7 +265,6 @@ class ArmatureRegionTest : public fctest::SkeletalFixture {};
 TEST_F(ArmatureRegionTest, TrimmedAndRotatedRegionsDrawUpright) {
     // Colour of the upright picture's pixel (x, y), x from the left, y from the top.
     auto colour = [](int x, int y) { return Color4B(static_cast<uint8_t>(40 + 50 * x), static_cast<uint8_t>(40 + 100 * y), 200, 255); };
-    auto rgba = [](Color4B c) { return uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a; };
     struct Case {
         const char* name;
         int pictureW, pictureH, x, y;
@@ -290,7 +285,7 @@ TEST_F(ArmatureRegionTest, TrimmedAndRotatedRegionsDrawUpright) {
             for (int x = 0; x < 4; ++x) {
                 // Turned clockwise, the upright top row becomes the stored right column.
                 const int sx = c.rotated ? 1 - y : x, sy = c.rotated ? x : y;
-                picture.setPixel(static_cast<uint32_t>(c.x + sx), static_cast<uint32_t>(c.y + sy), rgba(colour(x, y)));
+                picture.setPixel(static_cast<uint32_t>(c.x + sx), static_cast<uint32_t>(c.y + sy), fctest::rgba(colour(x, y)));
             }
         const std::string folder = std::string("tiny/") + c.name + "/";
         ASSERT_TRUE(picture.savePng((searchRoot().path() / (folder + "tiny_tex.png")).string()) ||

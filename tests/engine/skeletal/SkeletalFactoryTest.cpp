@@ -4,11 +4,10 @@
 #include "engine/image/Image.h"
 #include "engine/scene/Scene.h"
 #include "support/RenderCapture.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,11 +17,6 @@ using namespace engine;
 namespace {
 
 const Color4B kBackground{255, 0, 255, 255};
-
-std::string readShared(const char* relative) {
-    std::ifstream in(fctest::sharedFormat(relative), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 /// Pixels of `image` that differ from the background.
 int drawnPixels(const Image& image) {
@@ -75,7 +69,7 @@ TEST_F(SkeletalFactoryTest, LoadsTheSampleAndBuildsItsArmature) {
 }
 
 TEST_F(SkeletalFactoryTest, MissingOrBrokenSkeletonFilesGiveNothing) {
-    const std::string real = readShared(kSkeleton);
+    const std::string real = fctest::readFile(fctest::sharedFormat(kSkeleton));
     ASSERT_FALSE(real.empty());
     struct Case {
         const char* name;
@@ -107,7 +101,7 @@ TEST_F(SkeletalFactoryTest, MissingOrBrokenSkeletonFilesGiveNothing) {
 }
 
 TEST_F(SkeletalFactoryTest, AtlasFaultsLeaveADisplayThatDrawsWhatItCan) {
-    const std::string atlas = readShared(kAtlas);
+    const std::string atlas = fctest::readFile(fctest::sharedFormat(kAtlas));
     ASSERT_FALSE(atlas.empty());
     // A 4 x 4 green picture: only regions inside it could be drawn, and none of the sample's is.
     const Image small(4, 4, 0x00FF00FFu);

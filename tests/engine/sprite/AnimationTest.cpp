@@ -7,7 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/sprite/Animation.h"
 #include "engine/sprite/Sprite.h"
-#include "support/TempDir.h"
+#include "support/AssetFolderFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,28 +18,15 @@ namespace {
 constexpr float kFrame = 1.f / 60.f;
 
 /// Three pictures of widths 10, 20 and 30 and a start picture of width 5.
-class AnimationTest : public ::testing::Test {
+class AnimationTest : public fctest::AssetFolderFixture {
 protected:
     void SetUp() override {
-        Director::getInstance().reset();
-        TextureCache::getInstance().removeAllTextures();
-        FileUtils& files = FileUtils::getInstance();
-        savedRoot_ = files.getSearchRoot();
-        savedPaths_ = files.getSearchPaths();
-        files.setSearchRoot(dir_.str() + "/");
-        files.setSearchPaths({});
+        AssetFolderFixture::SetUp();
         for (int w : {5, 10, 20, 30}) ASSERT_TRUE(Image(w, 4, 0xffffffffu).savePng(dir_.str() + "/f" + std::to_string(w) + ".png"));
         scene_ = Scene::create();
         Director::getInstance().runWithScene(scene_);
         sprite_ = Sprite::create("f5.png");
         scene_->addChild(sprite_);
-    }
-    void TearDown() override {
-        Director::getInstance().reset();
-        AutoreleasePool::current().drain();
-        TextureCache::getInstance().removeAllTextures();
-        FileUtils::getInstance().setSearchRoot(savedRoot_);
-        FileUtils::getInstance().setSearchPaths(savedPaths_);
     }
 
     Animation* threeFrames(float delay, unsigned loops, bool restore) {
@@ -60,9 +47,6 @@ protected:
         return out;
     }
 
-    fctest::TempDir dir_;
-    std::string savedRoot_;
-    std::vector<std::string> savedPaths_;
     Scene* scene_ = nullptr;
     Sprite* sprite_ = nullptr;
 };

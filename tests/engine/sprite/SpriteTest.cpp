@@ -6,8 +6,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprite/Sprite.h"
+#include "support/AssetFolderFixture.h"
 #include "support/RenderCapture.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -30,32 +30,17 @@ void writeHalves(const std::string& path, uint32_t w, uint32_t h) {
     ASSERT_TRUE(image.savePng(path));
 }
 
-class SpriteTest : public ::testing::Test {
+class SpriteTest : public fctest::AssetFolderFixture {
 protected:
+    SpriteTest() : AssetFolderFixture({"pics/"}) {}
     void SetUp() override {
-        Director::getInstance().reset();
+        AssetFolderFixture::SetUp();
         Director::getInstance().setWinSize(Size{20.f, 10.f});
-        TextureCache::getInstance().removeAllTextures();
-        FileUtils& files = FileUtils::getInstance();
-        savedRoot_ = files.getSearchRoot();
-        savedPaths_ = files.getSearchPaths();
-        files.setSearchRoot(dir_.str() + "/");
-        files.setSearchPaths({"pics/"});
         std::filesystem::create_directories(dir_.path() / "pics");
         writeHalves(dir_.str() + "/pics/halves.png", 8, 4);
         writeHalves(dir_.str() + "/wide.png", 16, 2);
     }
-    void TearDown() override {
-        Director::getInstance().reset();
-        AutoreleasePool::current().drain();
-        TextureCache::getInstance().removeAllTextures();
-        FileUtils::getInstance().setSearchRoot(savedRoot_);
-        FileUtils::getInstance().setSearchPaths(savedPaths_);
-    }
 
-    fctest::TempDir dir_;
-    std::string savedRoot_;
-    std::vector<std::string> savedPaths_;
 };
 
 TEST_F(SpriteTest, FileThroughSearchPathsSetsSizeRectAndCentreAnchor) {

@@ -22,11 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 /// Files next to the store whose names start with "<store file>.corrupt-".
 std::vector<fs::path> asideFiles(const fs::path& store) {
     std::vector<fs::path> found;
@@ -152,12 +147,12 @@ TEST_F(KeyValueStoreTest, CorruptFileIsKeptAsideAndTheStoreStartsFromDefaults) {
         EXPECT_FALSE(fs::exists(file));
         const auto aside = asideFiles(file);
         ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(slurp(aside[0]), c.content);
+        EXPECT_EQ(fctest::readFile(aside[0]), c.content);
 
         store.setIntegerForKey("coins", 9);
         ASSERT_TRUE(store.flush());
         EXPECT_EQ(KeyValueStore(file.string()).getIntegerForKey("coins"), 9);
-        EXPECT_EQ(slurp(aside[0]), c.content);
+        EXPECT_EQ(fctest::readFile(aside[0]), c.content);
     }
 }
 
@@ -170,7 +165,7 @@ TEST_F(KeyValueStoreTest, RepeatedCorruptionKeepsEveryCopy) {
     const auto aside = asideFiles(path);
     ASSERT_EQ(aside.size(), 3u);
     std::vector<std::string> contents;
-    for (const auto& file : aside) contents.push_back(slurp(file));
+    for (const auto& file : aside) contents.push_back(fctest::readFile(file));
     std::sort(contents.begin(), contents.end());
     EXPECT_EQ(contents, (std::vector<std::string>{"broken 0", "broken 1", "broken 2"}));
 }
@@ -182,7 +177,7 @@ TEST_F(KeyValueStoreTest, CrashBetweenWritingAndRenamingLeavesTheOldContent) {
         store.setStringForKey("pet", "cat");
         ASSERT_TRUE(store.flush());
     }
-    const std::string before = slurp(path);
+    const std::string before = fctest::readFile(path);
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -199,7 +194,7 @@ TEST_F(KeyValueStoreTest, CrashBetweenWritingAndRenamingLeavesTheOldContent) {
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 42);
 
-    EXPECT_EQ(slurp(path), before);
+    EXPECT_EQ(fctest::readFile(path), before);
     ASSERT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
     LogCapture log;
     KeyValueStore store(path);

@@ -13,13 +13,12 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/sprite/Sprite.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -82,11 +81,9 @@ TEST_F(EffectAssetsTest, EverySoundEffectIsADistinctToneTheMixerPlays) {
         SCOPED_TRACE(name);
         const std::string path = engine::FileUtils::getInstance().fullPathForFilename(name);
         ASSERT_FALSE(path.empty());
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        EXPECT_EQ(bytes.str().compare(0, 4, "RIFF"), 0);
-        contents.insert(bytes.str());
+        const std::string bytes = fctest::readFile(path);
+        EXPECT_EQ(bytes.compare(0, 4, "RIFF"), 0);
+        contents.insert(bytes);
     }
     EXPECT_EQ(contents.size(), names.size());
 

@@ -7,12 +7,11 @@
 #include "engine/sprite/Sprite.h"
 #include "engine/studio/LayoutLoader.h"
 #include "engine/ui/TableView.h"
+#include "support/TempDir.h"
 #include "support/TouchInjector.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -133,10 +132,8 @@ protected:
 };
 
 TEST_F(MoxiListViewTest, TheShippedStripLayoutHasItsAreaAndBackground) {
-    std::ifstream in(fctest::sourcePath("assets/frame_list.layout.json"));
-    std::stringstream text;
-    text << in.rdbuf();
-    RefPtr<Node> root(engine::LayoutLoader::nodeFromString(text.str(), "frame_list.layout.json"));
+    RefPtr<Node> root(engine::LayoutLoader::nodeFromString(fctest::readFile(fctest::sourcePath("assets/frame_list.layout.json")),
+                                                           "frame_list.layout.json"));
     ASSERT_NE(root->getChildByName("quyu"), nullptr);
     ASSERT_NE(root->getChildByName("bg"), nullptr);
     EXPECT_GT(root->getChildByName("quyu")->getContentSize().height, 0.f);

@@ -22,6 +22,9 @@ private:
     std::filesystem::path path_;
 };
 
+/// The whole file's bytes; empty when it cannot be read.
+std::string readFile(const std::filesystem::path& path);
+
 /// Path of a file among the shared real-world sample files (../shared/formats/...).
 std::filesystem::path sharedFormat(const std::string& relative);
 /// Path below the project's source tree.

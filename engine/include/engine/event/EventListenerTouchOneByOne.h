@@ -22,6 +22,19 @@ public:
 
     /// A new, autoreleased listener with no handlers and swallowing off.
     static EventListenerTouchOneByOne* create();
+    /// A new, autoreleased swallowing listener whose four handlers call the handler's own
+    /// onTouchBegan, onTouchMoved, onTouchEnded and onTouchCancelled. The handler is held by a
+    /// plain pointer: it must outlive the registration (a scene-graph one ends with its node).
+    template <class Handler>
+    static EventListenerTouchOneByOne* createSwallowing(Handler* handler) {
+        auto* listener = create();
+        listener->setSwallowTouches(true);
+        listener->onTouchBegan = [handler](Touch* t, Event* e) { return handler->onTouchBegan(t, e); };
+        listener->onTouchMoved = [handler](Touch* t, Event* e) { handler->onTouchMoved(t, e); };
+        listener->onTouchEnded = [handler](Touch* t, Event* e) { handler->onTouchEnded(t, e); };
+        listener->onTouchCancelled = [handler](Touch* t, Event* e) { handler->onTouchCancelled(t, e); };
+        return listener;
+    }
 
     void setSwallowTouches(bool swallow) { swallow_ = swallow; }
     bool isSwallowTouches() const { return swallow_; }

@@ -103,6 +103,8 @@ private:
     void fire(Ref* target, const Callback& callback, float dt);
     void removeTimer(Timer& timer, Grave& grave);
     void retire(Callback& callback, Grave& grave);
+    // Marks every timer and the update of a target taken out of targets_ removed and retires them.
+    void retireAll(TargetState& state, Grave& grave);
     void insertUpdate(std::shared_ptr<UpdateEntry> entry);
     void compact();
     void dropTargetIfEmpty(const Ref* target);
