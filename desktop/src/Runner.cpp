@@ -272,19 +272,16 @@ bool Runner::savePicture(const std::string& file) {
 
 void Runner::frame(double dt) {
     for (HostEvent e : host_->takeDue(now_)) hostEvent(e, "");
-    auto& http = engine::HttpClient::getInstance();
     if (headless_) {
-        // Replies are waited for, so each reaches the game in the frame after its request and a
-        // headless run is the same from one run to the next.
+        // Replies are waited for, so each reaches the game in the frame after its request (the
+        // step hands queued host work and replies over first) and a headless run is the same
+        // from one run to the next.
+        auto& http = engine::HttpClient::getInstance();
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (http.readyReplyCount() < http.inFlightCount() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     }
-    // Queued host work and replies are handed over before the step; when the step delivers
-    // them itself, it then finds nothing new from before the frame.
-    engine::HostBridge::getInstance().dispatchPending();
-    http.dispatchPendingReplies();
     if (usesDriver_) {
         if (engine::HostDriver* driver = engine::HostBridge::getInstance().driver()) driver->step(float(dt));
     } else {
