@@ -1,14 +1,13 @@
 #include "desktop/PromoServer.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 #include <httplib.h>
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <thread>
 
 namespace desktop {
@@ -18,12 +17,10 @@ namespace {
 constexpr const char* kTag = "promo";
 
 bool readFile(const std::filesystem::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    out = buffer.str();
-    return !in.bad();
+    auto bytes = engine::FileUtils::readFile(path.string());
+    if (!bytes) return false;
+    out.assign(bytes->begin(), bytes->end());
+    return true;
 }
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {

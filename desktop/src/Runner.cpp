@@ -32,8 +32,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace desktop {
@@ -114,14 +112,12 @@ Runner::~Runner() {
 
 bool Runner::loadScript() {
     if (options_.scriptFile.empty()) return true;
-    std::ifstream in(options_.scriptFile, std::ios::binary);
-    if (!in) {
+    auto bytes = engine::FileUtils::readFile(options_.scriptFile);
+    if (!bytes) {
         std::fprintf(stderr, "fluffyclinic-desktop: cannot read the script %s\n", options_.scriptFile.c_str());
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    ScriptParseResult parsed = parseScript(text.str());
+    ScriptParseResult parsed = parseScript(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     if (!parsed.ok()) {
         std::fprintf(stderr, "fluffyclinic-desktop: %s: %s\n", options_.scriptFile.c_str(), parsed.error.c_str());
         return false;
