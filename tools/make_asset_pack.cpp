@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/image/Image.h"
+#include "engine/platform/FileUtils.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -79,17 +79,23 @@ bool copyPack(const fs::path& src, const fs::path& out) {
     return true;
 }
 
+/// Parses the JSON file at `path`; `present` tells whether there was a file to read.
+bool readJson(const fs::path& path, rapidjson::Document& doc, bool& present) {
+    const auto bytes = engine::FileUtils::readFile(path.string());
+    present = bytes.has_value();
+    if (!present) return true;
+    doc.Parse(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    return !doc.HasParseError();
+}
+
 bool makePictures(const fs::path& manifestPath, const fs::path& out) {
-    std::ifstream in(manifestPath, std::ios::binary);
-    if (!in) return true; // a pack without pictures is fine
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("pictures") || !doc["pictures"].IsArray()) {
+    bool present = false;
+    const bool parsed = readJson(manifestPath, doc, present);
+    if (!present) return true; // a pack without pictures is fine
+    if (!parsed || !doc.IsObject() || !doc.HasMember("pictures") || !doc["pictures"].IsArray()) {
         std::fprintf(stderr, "make_asset_pack: %s is not a picture manifest (%s)\n", manifestPath.c_str(),
-                     doc.HasParseError() ? rapidjson::GetParseError_En(doc.GetParseError()) : "no \"pictures\" array");
+                     !parsed ? rapidjson::GetParseError_En(doc.GetParseError()) : "no \"pictures\" array");
         return false;
     }
     for (const auto& entry : doc["pictures"].GetArray()) {
@@ -144,17 +150,6 @@ std::string toneWav(double hz, double seconds) {
     wav += "data";
     putLe(wav, static_cast<uint32_t>(data.size()), 4);
     return wav + data;
-}
-
-bool readJson(const fs::path& path, rapidjson::Document& doc, bool& present) {
-    std::ifstream in(path, std::ios::binary);
-    present = static_cast<bool>(in);
-    if (!present) return true;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
-    doc.Parse(text.c_str(), text.size());
-    return !doc.HasParseError();
 }
 
 bool makeSounds(const fs::path& manifestPath, const fs::path& out) {
