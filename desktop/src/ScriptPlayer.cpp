@@ -14,7 +14,7 @@ ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands, ScriptActions& a
 
 void ScriptPlayer::fail(const ScriptCommand& c, const std::string& message) {
     error_ = "line " + std::to_string(c.line) + ": " + message;
-    busy_ = false;
+    busy_ = Busy::None;
     next_ = commands_.size();
 }
 
@@ -34,7 +34,7 @@ bool ScriptPlayer::resolve(const ScriptCommand& c, const ScriptTarget& target, W
 }
 
 bool ScriptPlayer::continueBusy(double now) {
-    switch (busyKind_) {
+    switch (busy_) {
     case Busy::None: break;
     case Busy::Wait:
         if (now + kEpsilon < resumeAt_) return false;
@@ -52,14 +52,13 @@ bool ScriptPlayer::continueBusy(double now) {
         break;
     }
     }
-    busy_ = false;
-    busyKind_ = Busy::None;
+    busy_ = Busy::None;
     return true;
 }
 
 void ScriptPlayer::update(double now) {
     if (failed()) return;
-    if (busy_ && !continueBusy(now)) return;
+    if (busy_ != Busy::None && !continueBusy(now)) return;
     while (next_ < commands_.size() && !failed()) {
         const ScriptCommand& c = commands_[next_++];
         if (!start(c, now)) return; // needs time, or failed
@@ -71,21 +70,18 @@ bool ScriptPlayer::start(const ScriptCommand& c, double now) {
     switch (c.op) {
     case ScriptOp::Wait:
         if (c.seconds <= 0.0) return true;
-        busy_ = true;
-        busyKind_ = Busy::Wait;
+        busy_ = Busy::Wait;
         resumeAt_ = now + c.seconds;
         return false;
     case ScriptOp::Tap:
         if (!resolve(c, c.target, from_)) return false;
         actions_.finger(FingerPhase::Down, from_);
-        busy_ = true;
-        busyKind_ = Busy::TapUp;
+        busy_ = Busy::TapUp;
         return false;
     case ScriptOp::Drag:
         if (!resolve(c, c.target, from_) || !resolve(c, c.to, to_)) return false;
         actions_.finger(FingerPhase::Down, from_);
-        busy_ = true;
-        busyKind_ = Busy::Drag;
+        busy_ = Busy::Drag;
         dragStart_ = now;
         dragSeconds_ = c.seconds > 0.0 ? c.seconds : kDefaultDragSeconds;
         return false;

@@ -48,7 +48,7 @@ public:
     void update(double now);
 
     /// Every command ran (and no touch of a tap or drag is still to be finished).
-    bool finished() const { return next_ >= commands_.size() && !busy_; }
+    bool finished() const { return next_ >= commands_.size() && busy_ == Busy::None; }
     bool failed() const { return !error_.empty(); }
     /// "line N: ..." of the command that failed.
     const std::string& error() const { return error_; }
@@ -65,8 +65,7 @@ private:
     size_t next_ = 0;
     std::string error_;
 
-    Busy busyKind_ = Busy::None;
-    bool busy_ = false;
+    Busy busy_ = Busy::None; ///< what the command in progress still waits for
     double resumeAt_ = 0.0;
     WindowPoint from_, to_;
     double dragStart_ = 0.0, dragSeconds_ = 0.0;
