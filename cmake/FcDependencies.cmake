@@ -23,11 +23,14 @@ if(NOT DEFINED JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME} AND Java_JAVAC_EXECUTABL
   get_filename_component(JAVA_HOME "${_fc_jdk_bin}" DIRECTORY)
 endif()
 find_package(JNI QUIET COMPONENTS JVM)
-if(FC_BUILD_TESTS)
-  find_package(GTest REQUIRED)
+if(FC_BUILD_TESTS OR FC_BUILD_DESKTOP)
+  # The desktop runner's stand-in server, and tests that serve HTTP themselves.
   find_path(HTTPLIB_INCLUDE_DIR httplib.h)
   # Debian ships the server as a compiled library; its flags must match the header.
   pkg_check_modules(HTTPLIB QUIET IMPORTED_TARGET cpp-httplib)
+endif()
+if(FC_BUILD_TESTS)
+  find_package(GTest REQUIRED)
 endif()
 if(FC_BUILD_BENCH)
   find_package(benchmark QUIET)
