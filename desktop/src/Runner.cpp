@@ -10,8 +10,8 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/base/Log.h"
-#include "engine/event/EventDispatcher.h"
 #include "engine/host/HostBridge.h"
+#include "engine/host/HostDriver.h"
 #include "engine/host/StandInHostBackend.h"
 #include "engine/image/Image.h"
 #include "engine/net/HttpClient.h"
@@ -19,11 +19,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/sprite/Sprite.h"
-#include "engine/render/Texture2D.h"
-#include "engine/text/FontLibrary.h"
-#include "engine/text/TextLayout.h"
-#include "engine/text/TextRenderer.h"
 #include "engine/storage/KeyValueStore.h"
 #include "framework/MoxiScreenManager.h"
 #include "platform/MoxiSDKManager.h"
@@ -157,6 +152,12 @@ bool Runner::setUp() {
         std::fprintf(stderr, "fluffyclinic-desktop: no asset folder at %s (see --assets)\n", assetsDir_.c_str());
         return false;
     }
+    // The game's objects register it as they are loaded.
+    driver_ = engine::HostBridge::getInstance().driver();
+    if (!driver_) {
+        std::fprintf(stderr, "fluffyclinic-desktop: the game registered no start-up; nothing to run\n");
+        return false;
+    }
     headless_ = options_.headless || !Window::displayAvailable();
     if (!headless_) {
         std::string error;
@@ -224,40 +225,17 @@ bool Runner::setUp() {
 }
 
 void Runner::startGame() {
+    engine::HostStartInfo info;
+    info.width = options_.windowWidth;
+    info.height = options_.windowHeight;
+    info.writableDir = dataDir_;
+    info.assetRoot = assetsDir_;
+    driver_->start(info);
     auto& director = engine::Director::getInstance();
-    if (engine::HostDriver* driver = engine::HostBridge::getInstance().driver()) {
-        usesDriver_ = true;
-        engine::HostStartInfo info;
-        info.width = options_.windowWidth;
-        info.height = options_.windowHeight;
-        info.writableDir = dataDir_;
-        info.assetRoot = assetsDir_;
-        driver->start(info);
-    }
     if (!director.getRunningScene()) {
         director.runWithScene(engine::Scene::create());
-        if (usesDriver_) {
-            FC_LOGW(kTag, "the game started without a scene; showing an empty one");
-        } else {
-            FC_LOGI(kTag, "the library registered no start-up; running an empty scene");
-            showNotice("This build has no game start-up yet.\nThe runner shows an empty scene.");
-        }
+        FC_LOGW(kTag, "the game started without a scene; showing an empty one");
     }
-}
-
-void Runner::showNotice(const std::string& text) {
-    engine::TextStyle style;
-    style.fontSize = std::max(12, options_.windowWidth / 30);
-    style.areaWidth = float(options_.windowWidth) * 0.9f;
-    style.align = engine::TextAlign::Center;
-    auto& fonts = engine::FontLibrary::shared();
-    auto image = engine::TextRenderer::renderImage(fonts, engine::layoutText(fonts, text, style),
-                                                   engine::Color4B{220, 220, 230, 255});
-    if (!image) return; // no fonts here: the empty scene says it all
-    auto* notice = engine::Sprite::createWithTexture(engine::Texture2D::create(*image));
-    notice->setName("runner-notice");
-    notice->setPosition(float(options_.windowWidth) / 2.f, float(options_.windowHeight) / 2.f);
-    engine::Director::getInstance().getRunningScene()->addChild(notice);
 }
 
 bool Runner::savePicture(const std::string& file) {
@@ -278,11 +256,7 @@ void Runner::frame(double dt) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     }
-    if (usesDriver_) {
-        if (engine::HostDriver* driver = engine::HostBridge::getInstance().driver()) driver->step(float(dt));
-    } else {
-        engine::Director::getInstance().step(float(dt));
-    }
+    driver_->step(float(dt));
     now_ += dt;
     ++frames_;
     if (!options_.recordDir.empty() && frames_ % uint64_t(options_.recordEvery) == 0) {
@@ -413,37 +387,15 @@ void Runner::finger(FingerPhase phase, WindowPoint at) {
     if (phase == FingerPhase::Cancel) at = {lastFinger_.x, lastFinger_.y};
     fingerDown_ = phase == FingerPhase::Down || phase == FingerPhase::Move;
     lastFinger_ = at;
-    float height = float(options_.windowHeight);
-    bool viaDriver = usesDriver_;
-    engine::HostBridge::getInstance().post([phase, at, height, viaDriver] {
-        if (viaDriver) {
-            if (auto* driver = engine::HostBridge::getInstance().driver()) driver->touch(hostPhase(phase), 0, at.x, at.y);
-            return;
-        }
-        auto* events = engine::Director::getInstance().getEventDispatcher();
-        engine::Vec2 p{at.x, height - at.y};
-        switch (phase) {
-        case FingerPhase::Down: events->dispatchTouchBegan(0, p); break;
-        case FingerPhase::Move: events->dispatchTouchMoved(0, p); break;
-        case FingerPhase::Up: events->dispatchTouchEnded(0, p); break;
-        case FingerPhase::Cancel: events->dispatchTouchCancelled(0, p); break;
-        }
-    });
+    engine::HostDriver* driver = driver_;
+    engine::HostBridge::getInstance().post([driver, phase, at] { driver->touch(hostPhase(phase), 0, at.x, at.y); });
 }
 
 void Runner::keyBack() {
-    bool viaDriver = usesDriver_;
-    engine::HostBridge::getInstance().post([viaDriver] {
-        if (viaDriver) {
-            if (auto* driver = engine::HostBridge::getInstance().driver()) {
-                driver->key(engine::kHostKeyBack, true);
-                driver->key(engine::kHostKeyBack, false);
-            }
-            return;
-        }
-        auto* events = engine::Director::getInstance().getEventDispatcher();
-        events->dispatchKeyPressed(engine::KeyCode::BACK);
-        events->dispatchKeyReleased(engine::KeyCode::BACK);
+    engine::HostDriver* driver = driver_;
+    engine::HostBridge::getInstance().post([driver] {
+        driver->key(engine::kHostKeyBack, true);
+        driver->key(engine::kHostKeyBack, false);
     });
 }
 

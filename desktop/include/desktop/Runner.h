@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace engine {
+class HostDriver;
 class RecordingAudioBackend;
 class Renderer;
 class StandInHostBackend;
@@ -32,9 +33,8 @@ enum ExitStatus : int {
 };
 
 /// One run of the game on the desktop: sets up the engine's services as the Android host would,
-/// starts the game (through the host driver the library registered, or an empty scene when it
-/// offers none), then steps frames (fixed 1/60 s headless, real time in a window) while the
-/// script plays.
+/// starts the game through the host driver its objects registered, then steps frames (fixed
+/// 1/60 s headless, real time in a window) while the script plays.
 class Runner : public ScriptActions {
 public:
     /// `defaultAssets` is used when the options name no asset folder.
@@ -63,7 +63,6 @@ private:
     bool loadScript();
     bool prepareDataFolder();
     void startGame();
-    void showNotice(const std::string& text);
     bool savePicture(const std::string& file);
     void frame(double dt);
     const engine::Renderer& render();
@@ -77,7 +76,7 @@ private:
     uint64_t frames_ = 0;
     bool fingerDown_ = false;
     WindowPoint lastFinger_;
-    bool usesDriver_ = false;
+    engine::HostDriver* driver_ = nullptr; ///< the game's, registered as it is loaded; lives for the process
 
     std::vector<ScriptCommand> commands_;
     std::unique_ptr<ScriptPlayer> player_;
