@@ -282,11 +282,7 @@ void MoxiEffectLayer::addMoveHead(Node* from) {
     addMoveHead(a, Vec2{a.x + third, a.y});
 }
 
-void MoxiEffectLayer::removeHint(const char* name) {
-    if (Node* hint = getChildByName(name)) removeChild(hint, true);
-}
-
-void MoxiEffectLayer::removeInstructHead() { removeHint(kInstructHeadName); }
-void MoxiEffectLayer::removeClickHead() { removeHint(kClickHeadName); }
-void MoxiEffectLayer::removeCricleHead() { removeHint(kCircleHeadName); }
-void MoxiEffectLayer::removeMoveHead() { removeHint(kMoveHeadName); }
+void MoxiEffectLayer::removeInstructHead() { removeChildByName(kInstructHeadName); }
+void MoxiEffectLayer::removeClickHead() { removeChildByName(kClickHeadName); }
+void MoxiEffectLayer::removeCricleHead() { removeChildByName(kCircleHeadName); }
+void MoxiEffectLayer::removeMoveHead() { removeChildByName(kMoveHeadName); }
