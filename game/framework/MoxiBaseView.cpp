@@ -299,10 +299,12 @@ engine::EventListenerTouchOneByOne* MoxiBaseView::createTouchListener() {
     return listener;
 }
 
-engine::EventListenerTouchOneByOne* MoxiBaseView::addFixedPriorityTouchListener(int priority) {
+void MoxiBaseView::enterWithFixedPriority(engine::RefPtr<engine::EventListenerTouchOneByOne>& slot, int priority) {
+    removeTouchListener(slot);
     auto* listener = createTouchListener();
     engine::Director::getInstance().getEventDispatcher()->addEventListenerWithFixedPriority(listener, priority);
-    return listener;
+    slot = listener;
+    engine::Node::onEnter();
 }
 
 void MoxiBaseView::removeTouchListener(engine::RefPtr<engine::EventListenerTouchOneByOne>& listener) {

@@ -34,11 +34,8 @@ MoxiListView::~MoxiListView() {
 }
 
 void MoxiListView::onEnter() {
-    removeTouchListener(touchListener);
-    touchListener = addFixedPriorityTouchListener(kTouchPriority);
     if (Node* ui = getUINode()) savedUIPos_ = ui->getPosition();
-    // The plain node's entry: a strip keeps no effect tick and no scene-graph listener.
-    engine::Node::onEnter();
+    enterWithFixedPriority(touchListener, kTouchPriority);
 }
 
 void MoxiListView::onExit() {
