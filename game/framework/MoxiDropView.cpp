@@ -115,7 +115,7 @@ void MoxiDropView::onRemoveDropView(int visible) {
         setDropNode(nullptr);
         return;
     }
-    const Vec2 world = dropNode->getParent()->convertToWorldSpace(dropNode->getPosition());
+    const Vec2 world = MoxiScreenManager::getScreenNodePosition(dropNode);
     const Vec2 target = copy->getParent()->convertToNodeSpace(world);
 
     engine::WeakPtr<MoxiDropView> self(this);

@@ -98,6 +98,12 @@ float MoxiScreenManager::getScreenNodeScaleY(const engine::Node* n) {
     return scale;
 }
 
+engine::Vec2 MoxiScreenManager::getScreenNodePosition(const engine::Node* n) {
+    if (!n) return {};
+    const engine::Node* parent = n->getParent();
+    return parent ? parent->convertToWorldSpace(n->getPosition()) : n->getPosition();
+}
+
 bool MoxiScreenManager::getScreenNodeVisible(const engine::Node* n) {
     if (!n) {
         return true;
