@@ -32,6 +32,11 @@ T* attached(const engine::WeakPtr<T>& node) {
     return n && n->getParent() ? n : nullptr;
 }
 
+/// Whether `sibling` is one of the shadows of `node`: named "yingzi" and bearing its tag.
+bool isShadowOf(const Node* sibling, const Node* node) {
+    return sibling->getName() == MoxiDropView::kShadowName && sibling->getTag() == node->getTag();
+}
+
 } // namespace
 
 MoxiDropView* MoxiDropView::create() { return finishCreate(new (std::nothrow) MoxiDropView()); }
@@ -166,14 +171,14 @@ Sprite* MoxiDropView::cloneSprite(Sprite* sprite) {
 Node* MoxiDropView::getYingZi(Node* node) {
     if (!node || !node->getParent()) return nullptr;
     for (Node* sibling : node->getParent()->getChildren())
-        if (sibling->getName() == kShadowName && sibling->getTag() == node->getTag()) return sibling;
+        if (isShadowOf(sibling, node)) return sibling;
     return nullptr;
 }
 
 void MoxiDropView::setShadowsVisible(Node* node, bool visible) {
     if (!node || !node->getParent()) return;
     for (Node* sibling : node->getParent()->getChildren())
-        if (sibling->getName() == kShadowName && sibling->getTag() == node->getTag()) sibling->setVisible(visible);
+        if (isShadowOf(sibling, node)) sibling->setVisible(visible);
 }
 
 void MoxiDropView::removeTrail() {
