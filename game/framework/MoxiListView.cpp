@@ -119,8 +119,7 @@ void MoxiListView::onDropListMoved(engine::Touch* touch) { onDropMove(touch); }
 
 void MoxiListView::onDropListEnded(engine::Touch* touch) {
     RefPtr<MoxiListIconView> chosen(selected_.get());
-    const std::vector<RefPtr<MoxiListIconView>> icons = icons_;
-    for (const auto& icon : icons) icon->onClickEffect(icon == chosen);
+    showChosen(chosen.get());
     if (engine::Sprite* copy = getDropingView()) copy->setVisible(false);
     if (chosen) chosen->onClick();
     onDropEnd(touch);
@@ -163,8 +162,12 @@ void MoxiListView::tableCellTouched(TableView*, TableViewCell* cell) {
     RefPtr<MoxiListIconView> chosen(iconAt(cell->getIdx()));
     if (!chosen) return;
     chosen->onClick();
-    const std::vector<RefPtr<MoxiListIconView>> icons = icons_;
-    for (const auto& icon : icons) icon->onClickEffect(icon == chosen);
+    showChosen(chosen.get());
+}
+
+void MoxiListView::showChosen(const MoxiListIconView* chosen) {
+    // Only colours change here, so the set cannot change under the loop.
+    for (const auto& icon : icons_) icon->onClickEffect(icon.get() == chosen);
 }
 
 // --- Building and sliding -------------------------------------------------------------------
