@@ -15,19 +15,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/sprite/Sprite.h"
 
-#include <algorithm>
 
 namespace {
 
 constexpr const char* kTag = "MoxiMain";
 constexpr const char* kSearchPaths[] = {"common", "sound", "particle"};
-
-void appendSearchPath(const char* path) {
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    const auto& paths = files.getSearchPaths();
-    // A second start must not list the folder twice.
-    if (std::find(paths.begin(), paths.end(), path) == paths.end()) files.addSearchPath(path);
-}
 
 // Layers live for the whole run; after a second start they still hang on the first scene.
 void addLayer(engine::Scene* scene, engine::Node* layer, const char* what) {
@@ -49,7 +41,8 @@ void addLayer(engine::Scene* scene, engine::Node* layer, const char* what) {
 } // namespace
 
 void MoxiMain::onRun() {
-    for (const char* path : kSearchPaths) appendSearchPath(path);
+    // A second start lists no folder twice: the file finder ignores a path it already has.
+    for (const char* path : kSearchPaths) engine::FileUtils::getInstance().addSearchPath(path);
 
     engine::Scene* scene = engine::Scene::create();
     engine::Director::getInstance().runWithScene(scene);

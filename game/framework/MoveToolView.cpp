@@ -17,10 +17,13 @@ MoveToolView* MoveToolView::create() { return finishCreate(new (std::nothrow) Mo
 void MoveToolView::onEnter() {
     ToolView::onEnter();
     Node* ui = getUINode();
-    if (Node* tool = ui ? ui->getChildByName(kToolName) : nullptr; tool && !homeKnown_) {
-        toolHome_ = tool->getPosition();
-        homeKnown_ = true;
-    }
+    if (Node* tool = ui ? ui->getChildByName(kToolName) : nullptr) rememberHome(tool);
+}
+
+void MoveToolView::rememberHome(const Node* tool) {
+    if (homeKnown_) return;
+    toolHome_ = tool->getPosition();
+    homeKnown_ = true;
 }
 
 bool MoveToolView::onTouchBegan(engine::Touch* touch, engine::Event* event) {
@@ -60,10 +63,7 @@ void MoveToolView::onInitPage(bool animated) {
     Node* ui = getUINode();
     if (!ui) return;
     if (Node* tool = ui->getChildByName(kToolName)) {
-        if (!homeKnown_) {
-            toolHome_ = tool->getPosition();
-            homeKnown_ = true;
-        }
+        rememberHome(tool);
         const Vec2 target = pagePosition(currentPage_);
         tool->stopAllActions();
         const int distance = std::abs(currentPage_ - lastPage_);

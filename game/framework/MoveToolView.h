@@ -42,6 +42,9 @@ protected:
     MoveToolView() = default;
 
 private:
+    /// The first place of "tool" seen is page 1's place.
+    void rememberHome(const engine::Node* tool);
+
     engine::Vec2 toolHome_;
     bool homeKnown_ = false;
     bool startedOnPiece_ = false;

@@ -228,10 +228,6 @@ Vec2 pointOfNodeIn(const Node* node, float fx, float fy, const Node* space) {
     return space->convertToNodeSpace(node->convertToWorldSpace({size.width * fx, size.height * fy}));
 }
 
-void removeChildNamed(Node* owner, const char* name) {
-    if (Node* child = owner->getChildByName(name)) owner->removeChild(child, true);
-}
-
 } // namespace
 
 void MoxiBaseView::ClickHint(Node* node) {
@@ -253,7 +249,7 @@ void MoxiBaseView::MoveHint(Node* from, Node* to) {
              kHintZ);
 }
 
-void MoxiBaseView::DeleMoveHint() { removeChildNamed(this, kMoveHintName); }
+void MoxiBaseView::DeleMoveHint() { removeChildByName(kMoveHintName); }
 
 void MoxiBaseView::JumpHint(Node* node) {
     if (!node) {
@@ -271,7 +267,7 @@ void MoxiBaseView::JumpHint(Node* node) {
     addChild(arrow, kHintZ);
 }
 
-void MoxiBaseView::DeleHint() { removeChildNamed(this, kJumpHintName); }
+void MoxiBaseView::DeleHint() { removeChildByName(kJumpHintName); }
 
 void MoxiBaseView::changeGRAYNodeToWhite(Node* node) {
     if (!node) return;
@@ -303,10 +299,12 @@ engine::EventListenerTouchOneByOne* MoxiBaseView::createTouchListener() {
     return listener;
 }
 
-engine::EventListenerTouchOneByOne* MoxiBaseView::addFixedPriorityTouchListener(int priority) {
+void MoxiBaseView::enterWithFixedPriority(engine::RefPtr<engine::EventListenerTouchOneByOne>& slot, int priority) {
+    removeTouchListener(slot);
     auto* listener = createTouchListener();
     engine::Director::getInstance().getEventDispatcher()->addEventListenerWithFixedPriority(listener, priority);
-    return listener;
+    slot = listener;
+    engine::Node::onEnter();
 }
 
 void MoxiBaseView::removeTouchListener(engine::RefPtr<engine::EventListenerTouchOneByOne>& listener) {

@@ -134,9 +134,11 @@ protected:
     /// keep the view alive while they run (a dialog may remove itself from its own handler) but
     /// do not own it otherwise.
     engine::EventListenerTouchOneByOne* createTouchListener();
-    /// Registers a new listener at a fixed priority and returns it (the caller keeps it and
-    /// removes it on exit).
-    engine::EventListenerTouchOneByOne* addFixedPriorityTouchListener(int priority);
+    /// The entry of a view that takes touches at a fixed priority rather than through the scene
+    /// graph (dialogs, the item strip): a new listener at `priority` in `slot` (one still there
+    /// is removed first), then the plain node's entry (no scene-graph listener, no throttle tick).
+    /// The view removes the listener on exit.
+    void enterWithFixedPriority(engine::RefPtr<engine::EventListenerTouchOneByOne>& slot, int priority);
     /// Takes `listener` out of the event dispatcher (nothing for null) and clears the handle.
     static void removeTouchListener(engine::RefPtr<engine::EventListenerTouchOneByOne>& listener);
 

@@ -14,6 +14,16 @@ constexpr uint8_t kFilledMark = 254;
 
 bool isBlack(const uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; }
 
+/// Colours and marks the pixel when it has the region colour and is not marked yet; true if it did.
+bool paintIfRegion(uint8_t* p, const engine::Color3B& region, const engine::Color3B& colour) {
+    if (p[3] != 255 || engine::Color3B(p[0], p[1], p[2]) != region) return false;
+    p[0] = colour.r;
+    p[1] = colour.g;
+    p[2] = colour.b;
+    p[3] = kFilledMark;
+    return true;
+}
+
 } // namespace
 
 MoxiColorManager& MoxiColorManager::getInstance() {
@@ -57,12 +67,7 @@ bool MoxiColorManager::onClickColor(int x, int y) {
 }
 
 void MoxiColorManager::drawImage(int x, int y, const engine::Color3B& colour) {
-    uint8_t* p = pixelAt(x, y);
-    if (!p || p[3] != 255 || engine::Color3B(p[0], p[1], p[2]) != regionColor_) return;
-    p[0] = colour.r;
-    p[1] = colour.g;
-    p[2] = colour.b;
-    p[3] = kFilledMark;
+    if (uint8_t* p = pixelAt(x, y)) paintIfRegion(p, regionColor_, colour);
 }
 
 void MoxiColorManager::pushNeighbours(int x, int y) {
@@ -82,13 +87,7 @@ void MoxiColorManager::fillFrom(int x, int y, const engine::Color3B& colour) {
         frontier_.swap(next_);
         next_.clear();
         for (const DRAWCOLOR& c : frontier_) {
-            uint8_t* p = pixelAt(c.x, c.y);
-            if (p[3] != 255 || engine::Color3B(p[0], p[1], p[2]) != regionColor_) continue;
-            p[0] = colour.r;
-            p[1] = colour.g;
-            p[2] = colour.b;
-            p[3] = kFilledMark;
-            pushNeighbours(c.x, c.y);
+            if (paintIfRegion(pixelAt(c.x, c.y), regionColor_, colour)) pushNeighbours(c.x, c.y);
         }
     }
     frontier_.clear();

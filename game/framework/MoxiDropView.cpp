@@ -32,6 +32,11 @@ T* attached(const engine::WeakPtr<T>& node) {
     return n && n->getParent() ? n : nullptr;
 }
 
+/// Whether `sibling` is one of the shadows of `node`: named "yingzi" and bearing its tag.
+bool isShadowOf(const Node* sibling, const Node* node) {
+    return sibling->getName() == MoxiDropView::kShadowName && sibling->getTag() == node->getTag();
+}
+
 } // namespace
 
 MoxiDropView* MoxiDropView::create() { return finishCreate(new (std::nothrow) MoxiDropView()); }
@@ -115,7 +120,7 @@ void MoxiDropView::onRemoveDropView(int visible) {
         setDropNode(nullptr);
         return;
     }
-    const Vec2 world = dropNode->getParent()->convertToWorldSpace(dropNode->getPosition());
+    const Vec2 world = MoxiScreenManager::getScreenNodePosition(dropNode);
     const Vec2 target = copy->getParent()->convertToNodeSpace(world);
 
     engine::WeakPtr<MoxiDropView> self(this);
@@ -166,14 +171,14 @@ Sprite* MoxiDropView::cloneSprite(Sprite* sprite) {
 Node* MoxiDropView::getYingZi(Node* node) {
     if (!node || !node->getParent()) return nullptr;
     for (Node* sibling : node->getParent()->getChildren())
-        if (sibling->getName() == kShadowName && sibling->getTag() == node->getTag()) return sibling;
+        if (isShadowOf(sibling, node)) return sibling;
     return nullptr;
 }
 
 void MoxiDropView::setShadowsVisible(Node* node, bool visible) {
     if (!node || !node->getParent()) return;
     for (Node* sibling : node->getParent()->getChildren())
-        if (sibling->getName() == kShadowName && sibling->getTag() == node->getTag()) sibling->setVisible(visible);
+        if (isShadowOf(sibling, node)) sibling->setVisible(visible);
 }
 
 void MoxiDropView::removeTrail() {

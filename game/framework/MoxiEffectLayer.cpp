@@ -36,13 +36,6 @@ constexpr const char* kHandPicture = "head.png";
 
 MoxiEffectLayer* instance = nullptr;
 
-/// Where a node sits in the world: its parent's conversion of its position.
-Vec2 worldPosition(const Node* node) {
-    if (!node) return {};
-    const Node* parent = node->getParent();
-    return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
-}
-
 } // namespace
 
 MoxiEffectLayer* MoxiEffectLayer::getInstance() {
@@ -125,7 +118,7 @@ void MoxiEffectLayer::addParticle(const std::string& file, Node* node) {
         FC_LOGE(kTag, "addParticle \"%s\": no node given", file.c_str());
         return;
     }
-    addParticle(file, worldPosition(node));
+    addParticle(file, MoxiScreenManager::getScreenNodePosition(node));
 }
 
 Vec2 MoxiEffectLayer::headMoveOffset(int move) {
@@ -155,7 +148,7 @@ void MoxiEffectLayer::addInstructHead(Node* node, int position, int move, bool o
     const float sy = MoxiScreenManager::getScreenNodeScaleY(node);
     const float w = node->getContentSize().width;
     const float h = node->getContentSize().height;
-    const Vec2 p = worldPosition(node);
+    const Vec2 p = MoxiScreenManager::getScreenNodePosition(node);
     switch (position) {
     case HEAD_TOP_LEFT: {
         arrow->setRotation(-40.f);
@@ -211,7 +204,7 @@ void MoxiEffectLayer::addClickHead(Node* node, int position) {
     hand->setScale(MoxiScreenManager::getScreenSmallScale(680.f, 1024.f));
     hand->setAnchorPoint({0.25f, 0.7f});
 
-    Vec2 at = convertToNodeSpace(worldPosition(node));
+    Vec2 at = convertToNodeSpace(MoxiScreenManager::getScreenNodePosition(node));
     const float w = node->getContentSize().width;
     const float h = node->getContentSize().height;
     const Vec2 anchor = node->getAnchorPoint();
@@ -238,7 +231,7 @@ void MoxiEffectLayer::addCricleHead(Node* node) {
         FC_LOGE(kTag, "addCricleHead: no node given");
         return;
     }
-    const Vec2 p = worldPosition(node);
+    const Vec2 p = MoxiScreenManager::getScreenNodePosition(node);
     auto* hand = engine::Sprite::create(kHandPicture);
     hand->setName(kCircleHeadName);
     hand->setAnchorPoint({0.2f, 1.f});
@@ -261,7 +254,7 @@ void MoxiEffectLayer::addMoveHead(Node* from, const Vec2& to) {
         FC_LOGE(kTag, "addMoveHead: no start node given");
         return;
     }
-    addMoveHead(worldPosition(from), to);
+    addMoveHead(MoxiScreenManager::getScreenNodePosition(from), to);
 }
 
 void MoxiEffectLayer::addMoveHead(Node* from, Node* to) {
@@ -269,7 +262,7 @@ void MoxiEffectLayer::addMoveHead(Node* from, Node* to) {
         FC_LOGE(kTag, "addMoveHead: a node is missing");
         return;
     }
-    addMoveHead(worldPosition(from), worldPosition(to));
+    addMoveHead(MoxiScreenManager::getScreenNodePosition(from), MoxiScreenManager::getScreenNodePosition(to));
 }
 
 void MoxiEffectLayer::addMoveHead(Node* from) {
@@ -277,16 +270,12 @@ void MoxiEffectLayer::addMoveHead(Node* from) {
         FC_LOGE(kTag, "addMoveHead: no start node given");
         return;
     }
-    const Vec2 a = worldPosition(from);
+    const Vec2 a = MoxiScreenManager::getScreenNodePosition(from);
     const float third = engine::Director::getInstance().getWinSize().width / 3.f;
     addMoveHead(a, Vec2{a.x + third, a.y});
 }
 
-void MoxiEffectLayer::removeHint(const char* name) {
-    if (Node* hint = getChildByName(name)) removeChild(hint, true);
-}
-
-void MoxiEffectLayer::removeInstructHead() { removeHint(kInstructHeadName); }
-void MoxiEffectLayer::removeClickHead() { removeHint(kClickHeadName); }
-void MoxiEffectLayer::removeCricleHead() { removeHint(kCircleHeadName); }
-void MoxiEffectLayer::removeMoveHead() { removeHint(kMoveHeadName); }
+void MoxiEffectLayer::removeInstructHead() { removeChildByName(kInstructHeadName); }
+void MoxiEffectLayer::removeClickHead() { removeChildByName(kClickHeadName); }
+void MoxiEffectLayer::removeCricleHead() { removeChildByName(kCircleHeadName); }
+void MoxiEffectLayer::removeMoveHead() { removeChildByName(kMoveHeadName); }

@@ -102,8 +102,6 @@ public:
 private:
     MoxiEffectLayer() = default;
 
-    void removeHint(const char* name);
-
     engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener;
     bool isScreenStar_ = false;
 };

@@ -34,11 +34,8 @@ MoxiListView::~MoxiListView() {
 }
 
 void MoxiListView::onEnter() {
-    removeTouchListener(touchListener);
-    touchListener = addFixedPriorityTouchListener(kTouchPriority);
     if (Node* ui = getUINode()) savedUIPos_ = ui->getPosition();
-    // The plain node's entry: a strip keeps no effect tick and no scene-graph listener.
-    engine::Node::onEnter();
+    enterWithFixedPriority(touchListener, kTouchPriority);
 }
 
 void MoxiListView::onExit() {
@@ -122,8 +119,7 @@ void MoxiListView::onDropListMoved(engine::Touch* touch) { onDropMove(touch); }
 
 void MoxiListView::onDropListEnded(engine::Touch* touch) {
     RefPtr<MoxiListIconView> chosen(selected_.get());
-    const std::vector<RefPtr<MoxiListIconView>> icons = icons_;
-    for (const auto& icon : icons) icon->onClickEffect(icon == chosen);
+    showChosen(chosen.get());
     if (engine::Sprite* copy = getDropingView()) copy->setVisible(false);
     if (chosen) chosen->onClick();
     onDropEnd(touch);
@@ -166,8 +162,12 @@ void MoxiListView::tableCellTouched(TableView*, TableViewCell* cell) {
     RefPtr<MoxiListIconView> chosen(iconAt(cell->getIdx()));
     if (!chosen) return;
     chosen->onClick();
-    const std::vector<RefPtr<MoxiListIconView>> icons = icons_;
-    for (const auto& icon : icons) icon->onClickEffect(icon == chosen);
+    showChosen(chosen.get());
+}
+
+void MoxiListView::showChosen(const MoxiListIconView* chosen) {
+    // Only colours change here, so the set cannot change under the loop.
+    for (const auto& icon : icons_) icon->onClickEffect(icon.get() == chosen);
 }
 
 // --- Building and sliding -------------------------------------------------------------------

@@ -85,6 +85,8 @@ protected:
 
 private:
     void removeTable();
+    /// Greys `chosen` and whitens every other icon of the current set.
+    void showChosen(const MoxiListIconView* chosen);
     MoxiListIconView* iconAt(ssize_t idx) const;
     engine::Node* area() const;
 

@@ -98,6 +98,12 @@ float MoxiScreenManager::getScreenNodeScaleY(const engine::Node* n) {
     return scale;
 }
 
+engine::Vec2 MoxiScreenManager::getScreenNodePosition(const engine::Node* n) {
+    if (!n) return {};
+    const engine::Node* parent = n->getParent();
+    return parent ? parent->convertToWorldSpace(n->getPosition()) : n->getPosition();
+}
+
 bool MoxiScreenManager::getScreenNodeVisible(const engine::Node* n) {
     if (!n) {
         return true;
@@ -122,11 +128,9 @@ void MoxiScreenManager::changeScene(int scene, bool withLoading) {
 
     if (MoxiEffectLayer* effects = MoxiEffectLayer::getInstance()) {
         effects->setIsScreenStar(false);
-        effects->removeClickHead();
-        effects->removeMoveHead();
-        // Also takes an earlier curtain away, with the steps of its switch that have not run.
+        // Hints, stars, bursts and a dragged copy go; so does an earlier curtain, with the steps
+        // of its switch that have not run.
         effects->removeAllChildren(true);
-        effects->removeCricleHead();
     }
     MoxiSoundManager::getInstance().onStopAllEffect();
 

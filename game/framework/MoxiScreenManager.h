@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/math/Vec2.h"
+
 namespace engine {
 class Node;
 }
@@ -57,6 +59,9 @@ public:
     /// The node's scale on the screen: its own times every ancestor's.
     static float getScreenNodeScaleX(const engine::Node* n);
     static float getScreenNodeScaleY(const engine::Node* n);
+    /// Where the node stands in the world: its position converted by its parent (its own
+    /// position without one); the origin for null.
+    static engine::Vec2 getScreenNodePosition(const engine::Node* n);
     /// True when every ancestor is visible (the node's own flag is not looked at).
     static bool getScreenNodeVisible(const engine::Node* n);
 

@@ -6,12 +6,7 @@ MoxiUIView* MoxiUIView::create() { return finishCreate(new (std::nothrow) MoxiUI
 
 MoxiUIView::~MoxiUIView() { removeTouchListener(touchListener); }
 
-void MoxiUIView::onEnter() {
-    removeTouchListener(touchListener);
-    touchListener = addFixedPriorityTouchListener(kTouchPriority);
-    // The plain node entry: no scene-graph listener and no tick for a dialog.
-    engine::Node::onEnter();
-}
+void MoxiUIView::onEnter() { enterWithFixedPriority(touchListener, kTouchPriority); }
 
 void MoxiUIView::onExit() {
     removeTouchListener(touchListener);

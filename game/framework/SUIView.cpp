@@ -8,12 +8,7 @@ SUIView::~SUIView() { removeTouchListener(touchListener); }
 
 void SUIView::onEnter() { enterWithPriority(kTouchPriority); }
 
-void SUIView::enterWithPriority(int priority) {
-    removeTouchListener(touchListener);
-    touchListener = addFixedPriorityTouchListener(priority);
-    // The plain node entry: no scene-graph listener and no tick for a dialog.
-    engine::Node::onEnter();
-}
+void SUIView::enterWithPriority(int priority) { enterWithFixedPriority(touchListener, priority); }
 
 void SUIView::onExit() {
     removeTouchListener(touchListener);

@@ -1,5 +1,6 @@
 #include "framework/SelectOperateView.h"
 
+#include "framework/MoxiScreenManager.h"
 #include "framework/OperateGeometry.h"
 #include "framework/SelectOperateManager.h"
 
@@ -36,11 +37,7 @@ void SelectOperateView::onExit() {
     MoxiBaseView::onExit();
 }
 
-Vec2 SelectOperateView::nodeCentre() const {
-    Node* n = getParent();
-    if (!n) return {};
-    return n->getParent() ? n->getParent()->convertToWorldSpace(n->getPosition()) : n->getPosition();
-}
+Vec2 SelectOperateView::nodeCentre() const { return MoxiScreenManager::getScreenNodePosition(getParent()); }
 
 bool SelectOperateView::onTouchBegan(engine::Touch* touch, engine::Event*) {
     setClickNode(nullptr);
