@@ -80,7 +80,7 @@ void DrawNode::draw(Renderer& renderer, const AffineTransform& world) {
     auto shade = [&](const Color4F& c) {
         return Color4F{c.r * tint.r / 255.f, c.g * tint.g / 255.f, c.b * tint.b / 255.f, c.a * opacity / 255.f};
     };
-    Picture& target = renderer.canvas().picture();
+    Picture& target = renderer.canvas().pictureForDirectWrite();
     const PixelRect clip = renderer.canvas().currentClip();
     fx_detail::PolygonRaster& raster = *raster_;
 

@@ -454,6 +454,11 @@ void Canvas::popClip() {
     clips_.pop_back();
 }
 
+Picture& Canvas::pictureForDirectWrite() {
+    flush();
+    return *target_;
+}
+
 PixelRect Canvas::currentClip() const { return clips_.empty() ? target_->bounds() : clips_.back(); }
 
 void Canvas::draw(const Picture& picture, const AffineTransform& toTarget, const DrawOptions& options) {
