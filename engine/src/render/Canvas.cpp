@@ -55,6 +55,7 @@ struct Op {
 struct BandScratch {
     std::vector<uint32_t> tint;
     std::vector<uint32_t> enlarged;
+    std::vector<PixelRect> strips;
 };
 
 struct Batch {
@@ -212,10 +213,10 @@ bool slabExtent(const Quad& q, double y0, double y1, double& minX, double& maxX)
     return minX <= maxX;
 }
 
-/// Row strips of `box`, each cut down to the columns a rotated quad touches (a pixel of slack
-/// on each side); the whole width when `quad` is null.
-std::vector<PixelRect> stripsOf(const PixelRect& box, const Quad* quad) {
-    std::vector<PixelRect> out;
+/// Row strips of `box` into `out`, each cut down to the columns a rotated quad touches (a pixel
+/// of slack on each side); the whole width when `quad` is null.
+void stripsOf(const PixelRect& box, const Quad* quad, std::vector<PixelRect>& out) {
+    out.clear();
     for (int y = box.y; y < box.bottom(); y += kStripRows) {
         int h = std::min(kStripRows, box.bottom() - y);
         if (!quad) {
@@ -228,7 +229,6 @@ std::vector<PixelRect> stripsOf(const PixelRect& box, const Quad* quad) {
         int x1 = clampTo(std::ceil(maxX) + 1.0, box.x, box.right());
         if (x1 > x0) out.push_back({x0, y, x1 - x0, h});
     }
-    return out;
 }
 
 
@@ -267,7 +267,9 @@ void drawDirect(Band& band, const Source& source, const Matrix& m, const DrawOpt
     }
     pixman_op_t op = pixmanOp(options.blend);
     Quad quad = quadCorners(m, source.width, source.height, bilinear ? 1.0 : 0.0);
-    std::vector<PixelRect> strips = stripsOf(*box, m.axisAligned() ? nullptr : &quad);
+    // Every draw of a frame lists its strips; the band's buffer keeps that free of allocations.
+    std::vector<PixelRect>& strips = band.scratch->strips;
+    stripsOf(*box, m.axisAligned() ? nullptr : &quad, strips);
     const PixelRect b = *box;
 
     if (options.tint == Color3B::white()) {
@@ -396,7 +398,9 @@ void fillQuad(Band& band, const Matrix& m, const Color4B& colour, BlendMode blen
     Quad quad = quadCorners(m, 1.0, 1.0, 0.0);
     const PixelRect b = *box;
     pixman_op_t op = pixmanOp(blend);
-    for (const PixelRect& s : stripsOf(b, m.axisAligned() ? nullptr : &quad)) {
+    std::vector<PixelRect>& strips = band.scratch->strips;
+    stripsOf(b, m.axisAligned() ? nullptr : &quad, strips);
+    for (const PixelRect& s : strips) {
         pixman_image_composite32(op, src.p, nullptr, band.dest, s.x - b.x, s.y - b.y, 0, 0, s.x, s.y, s.width,
                                  s.height);
     }
