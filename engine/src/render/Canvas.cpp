@@ -85,11 +85,6 @@ constexpr int kBandRows = 64;
 // Magnified draws enlarge the source tile by tile, which keeps each copy small.
 constexpr int kTile = 64;
 
-uint32_t packPremultiplied(const Color4B& c) {
-    auto pm = [&](uint8_t v) { return static_cast<uint32_t>((v * c.a + 127) / 255); };
-    return pm(c.b) | pm(c.g) << 8 | pm(c.r) << 16 | uint32_t(c.a) << 24;
-}
-
 pixman_color_t pixmanColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     auto w = [](uint8_t v) { return static_cast<uint16_t>(v * 257); };
     return {w(r), w(g), w(b), w(a)};
@@ -389,7 +384,7 @@ void fillQuad(Band& band, const Matrix& m, const Color4B& colour, BlendMode blen
     if (!box) return;
     pixman_transform_t transform;
     if (!boxTransform(m, *box, transform)) return;
-    uint32_t pixel = packPremultiplied(colour);
+    uint32_t pixel = Picture::premultipliedWord(colour);
     ImageRef src(pixman_image_create_bits(colour.a == 255 ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, 1, 1, &pixel, 4));
     if (!src.p) return;
     pixman_image_set_transform(src.p, &transform);
@@ -407,7 +402,7 @@ void fillQuad(Band& band, const Matrix& m, const Color4B& colour, BlendMode blen
 }
 
 void clearRows(Band& band, const Color4B& colour) {
-    uint32_t pixel = packPremultiplied(colour);
+    uint32_t pixel = Picture::premultipliedWord(colour);
     for (int y = band.rows.y; y < band.rows.bottom(); ++y)
         std::fill_n(band.pixels + static_cast<size_t>(y) * size_t(band.width), band.width, pixel);
 }
