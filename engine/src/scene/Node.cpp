@@ -18,8 +18,6 @@ namespace engine {
 namespace {
 uint64_t nextArrival = 0;
 
-bool finite(const Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-
 Scheduler* scheduler() { return Director::getInstance().getScheduler(); }
 ActionManager* actions() { return Director::getInstance().getActionManager(); }
 
@@ -201,7 +199,7 @@ Node* Node::getRoot() {
 // --- Geometry ----------------------------------------------------------------------------
 
 void Node::setPosition(const Vec2& position) {
-    if (!finite(position)) {
+    if (!position.isFinite()) {
         FC_LOGE("Node", "'%s': non-finite position ignored", name_.c_str());
         return;
     }
@@ -210,7 +208,7 @@ void Node::setPosition(const Vec2& position) {
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
-    if (!finite(anchor)) {
+    if (!anchor.isFinite()) {
         FC_LOGE("Node", "'%s': non-finite anchor ignored", name_.c_str());
         return;
     }
@@ -337,7 +335,7 @@ Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
     const AffineTransform world = getNodeToWorldTransform();
     if (!world.invertible()) return unreachablePoint();
     const Vec2 p = world.inverted().apply(worldPoint);
-    return finite(p) ? p : unreachablePoint();
+    return p.isFinite() ? p : unreachablePoint();
 }
 
 Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }

@@ -30,7 +30,6 @@ Size sanitised(const Size& s) {
     return {fix(s.width), fix(s.height)};
 }
 
-bool finite(const Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 } // namespace
 
 ScrollView::ScrollView() = default;
@@ -92,7 +91,7 @@ void ScrollView::applyOffset(const Vec2& offset) {
 }
 
 void ScrollView::setContentOffset(const Vec2& offset, bool animated) {
-    if (!finite(offset)) {
+    if (!offset.isFinite()) {
         FC_LOGE(kTag, "content offset is not finite; ignored");
         return;
     }
@@ -105,7 +104,7 @@ void ScrollView::setContentOffset(const Vec2& offset, bool animated) {
 }
 
 void ScrollView::setContentOffsetInDuration(const Vec2& offset, float duration) {
-    if (!finite(offset)) {
+    if (!offset.isFinite()) {
         FC_LOGE(kTag, "content offset is not finite; ignored");
         return;
     }
@@ -199,7 +198,7 @@ void ScrollView::onTouchMoved(Touch* touch, Event*) {
     }
     // The finger's movement in the view's own units (the view may be scaled).
     Vec2 delta = convertToNodeSpace(p) - convertToNodeSpace(last);
-    if (!finite(delta)) return;
+    if (!delta.isFinite()) return;
     // A finger moving mostly across a one-direction view is doing something else (an owner may
     // pull an item out sideways): the content follows, but such a move starts no glide.
     bool across = false;
