@@ -282,6 +282,12 @@ void Node::setSkewY(float degrees) {
     transformDirty_ = true;
 }
 
+bool Node::isVisibleWithAncestors() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->visible_) return false;
+    return true;
+}
+
 // --- Colour ------------------------------------------------------------------------------
 
 // The product is rounded once at the end, so deep trees do not pile up rounding steps.

@@ -19,12 +19,6 @@ constexpr float kGlideKeep = 0.92f;
 constexpr float kGlideStop = 0.5f;
 constexpr float kGlideMax = 80.f;
 
-bool visibleWithAncestors(const Node* node) {
-    for (; node; node = node->getParent())
-        if (!node->isVisible()) return false;
-    return true;
-}
-
 Size sanitised(const Size& s) {
     auto fix = [](float v) { return std::isfinite(v) && v > 0.f ? v : 0.f; };
     return {fix(s.width), fix(s.height)};
@@ -175,7 +169,7 @@ Rect ScrollView::getViewRect() const {
 bool ScrollView::isHeld(const Touch* touch) const { return touch && touchId_ >= 0 && touch->getId() == touchId_; }
 
 bool ScrollView::onTouchBegan(Touch* touch, Event*) {
-    if (!touch || !visibleWithAncestors(this)) return false;
+    if (!touch || !isVisibleWithAncestors()) return false;
     // A stale hold of the same finger (its end never came) gives way to the new touch.
     if (touchId_ >= 0 && touch->getId() != touchId_) return false;
     if (!getViewRect().containsPoint(touch->getLocation())) return false;
