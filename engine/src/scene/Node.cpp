@@ -39,8 +39,6 @@ void removeListenersOf(Node* node) {
     if (auto* dispatcher = Director::getInstance().getEventDispatcher()) dispatcher->removeEventListenersForTarget(node, false);
 }
 
-uint8_t roundByte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
-
 // Snapshot of the children, each retained, for loops whose callbacks may change the list.
 std::vector<RefPtr<Node>> retainedCopy(const std::vector<Node*>& children) {
     return std::vector<RefPtr<Node>>(children.begin(), children.end());
@@ -294,7 +292,7 @@ bool Node::isVisibleWithAncestors() const {
 uint8_t Node::getDisplayedOpacity() const {
     double value = opacity_;
     for (const Node* p = parent_; p && value > 0.0; p = p->parent_) value *= p->opacity_ / 255.0;
-    return roundByte(value);
+    return roundToByte(value);
 }
 
 Color3B Node::getDisplayedColor() const {
@@ -304,7 +302,7 @@ Color3B Node::getDisplayedColor() const {
         g *= p->color_.g / 255.0;
         b *= p->color_.b / 255.0;
     }
-    return {roundByte(r), roundByte(g), roundByte(b)};
+    return {roundToByte(r), roundToByte(g), roundToByte(b)};
 }
 
 // --- Transforms --------------------------------------------------------------------------
