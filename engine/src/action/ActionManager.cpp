@@ -64,9 +64,7 @@ void ActionManager::removeEntry(Element& e, size_t index, Grave& stopped) {
     needsCompact_ = true;
 }
 
-void ActionManager::finishRemoval(Element& e) {
-    if (updating_) return; // compacted at the end of the update
-    Grave grave;
+void ActionManager::dropRemovedEntries(Element& e, Grave& grave) {
     auto it = std::remove_if(e.entries.begin(), e.entries.end(), [&](Entry& entry) {
         if (!entry.removed) return false;
         grave.push_back(std::move(entry.action));
@@ -77,6 +75,12 @@ void ActionManager::finishRemoval(Element& e) {
         index_.erase(e.target);
         e.target = nullptr;
     }
+}
+
+void ActionManager::finishRemoval(Element& e) {
+    if (updating_) return; // compacted at the end of the update
+    Grave grave;
+    dropRemovedEntries(e, grave);
     // grave dies here, after the containers are consistent again
 }
 
@@ -206,16 +210,7 @@ void ActionManager::compact() {
     needsCompact_ = false;
     Grave grave;
     for (auto& e : elements_) {
-        auto it = std::remove_if(e->entries.begin(), e->entries.end(), [&](Entry& entry) {
-            if (!entry.removed) return false;
-            grave.push_back(std::move(entry.action));
-            return true;
-        });
-        e->entries.erase(it, e->entries.end());
-        if (e->entries.empty() && e->target) {
-            index_.erase(e->target);
-            e->target = nullptr;
-        }
+        dropRemovedEntries(*e, grave);
         if (!e->target) {
             for (auto& entry : e->entries) grave.push_back(std::move(entry.action));
             e->entries.clear();

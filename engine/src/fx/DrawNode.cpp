@@ -10,8 +10,6 @@ namespace engine {
 
 namespace {
 
-bool finite(const Vec2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
 bool finite(const Color4F& c) {
     return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a);
 }
@@ -29,7 +27,7 @@ DrawNode* DrawNode::create() {
 }
 
 void DrawNode::drawDot(const Vec2& centre, float radius, const Color4F& colour) {
-    if (!finite(centre) || !std::isfinite(radius) || radius < 0.f || !finite(colour)) {
+    if (!centre.isFinite() || !std::isfinite(radius) || radius < 0.f || !finite(colour)) {
         FC_LOGW("fx", "draw node: dot with a broken centre, radius or colour refused");
         return;
     }
@@ -38,7 +36,7 @@ void DrawNode::drawDot(const Vec2& centre, float radius, const Color4F& colour) 
 }
 
 void DrawNode::drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& colour) {
-    if (!finite(from) || !finite(to) || !std::isfinite(radius) || radius < 0.f || !finite(colour)) {
+    if (!from.isFinite() || !to.isFinite() || !std::isfinite(radius) || radius < 0.f || !finite(colour)) {
         FC_LOGW("fx", "draw node: segment with broken ends, radius or colour refused");
         return;
     }
@@ -54,7 +52,7 @@ void DrawNode::drawPolygon(const Vec2* points, int count, const Color4F& fill, f
         return;
     }
     bool ok = std::isfinite(borderWidth) && finite(fill) && finite(border);
-    for (int i = 0; ok && i < count; ++i) ok = finite(points[i]);
+    for (int i = 0; ok && i < count; ++i) ok = points[i].isFinite();
     if (!ok) {
         FC_LOGW("fx", "draw node: polygon with non-finite points, colours or border refused");
         return;
@@ -80,7 +78,7 @@ void DrawNode::draw(Renderer& renderer, const AffineTransform& world) {
     auto shade = [&](const Color4F& c) {
         return Color4F{c.r * tint.r / 255.f, c.g * tint.g / 255.f, c.b * tint.b / 255.f, c.a * opacity / 255.f};
     };
-    Picture& target = renderer.canvas().picture();
+    Picture& target = renderer.canvas().pictureForDirectWrite();
     const PixelRect clip = renderer.canvas().currentClip();
     fx_detail::PolygonRaster& raster = *raster_;
 

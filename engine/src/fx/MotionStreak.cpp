@@ -64,7 +64,7 @@ void MotionStreak::update(float dt) {
     if (dead > 0) points_.erase(points_.begin(), points_.begin() + static_cast<std::ptrdiff_t>(dead));
 
     const Vec2 here = getPosition();
-    if (!std::isfinite(here.x) || !std::isfinite(here.y)) return;
+    if (!here.isFinite()) return;
     if (points_.empty() || points_.back().pos.distance(here) >= minSegment_) {
         if (points_.size() >= kMaxPoints) points_.erase(points_.begin());
         points_.push_back({here, 1.f});

@@ -283,7 +283,6 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world) {
 
     QuadStyle style;
     style.blend = blend_.mode();
-    style.filter = texture_->getFilter();
     for (const Particle& p : particles_) {
         if (p.size <= 0.f || p.colour.a <= 0.f) continue;
         const float k = p.size / side;

@@ -55,6 +55,7 @@ struct Op {
 struct BandScratch {
     std::vector<uint32_t> tint;
     std::vector<uint32_t> enlarged;
+    std::vector<PixelRect> strips;
 };
 
 struct Batch {
@@ -83,11 +84,6 @@ constexpr size_t kMaxEnlargedPixels = size_t(1) << 20;
 constexpr int kBandRows = 64;
 // Magnified draws enlarge the source tile by tile, which keeps each copy small.
 constexpr int kTile = 64;
-
-uint32_t packPremultiplied(const Color4B& c) {
-    auto pm = [&](uint8_t v) { return static_cast<uint32_t>((v * c.a + 127) / 255); };
-    return pm(c.b) | pm(c.g) << 8 | pm(c.r) << 16 | uint32_t(c.a) << 24;
-}
 
 pixman_color_t pixmanColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     auto w = [](uint8_t v) { return static_cast<uint16_t>(v * 257); };
@@ -212,10 +208,10 @@ bool slabExtent(const Quad& q, double y0, double y1, double& minX, double& maxX)
     return minX <= maxX;
 }
 
-/// Row strips of `box`, each cut down to the columns a rotated quad touches (a pixel of slack
-/// on each side); the whole width when `quad` is null.
-std::vector<PixelRect> stripsOf(const PixelRect& box, const Quad* quad) {
-    std::vector<PixelRect> out;
+/// Row strips of `box` into `out`, each cut down to the columns a rotated quad touches (a pixel
+/// of slack on each side); the whole width when `quad` is null.
+void stripsOf(const PixelRect& box, const Quad* quad, std::vector<PixelRect>& out) {
+    out.clear();
     for (int y = box.y; y < box.bottom(); y += kStripRows) {
         int h = std::min(kStripRows, box.bottom() - y);
         if (!quad) {
@@ -228,7 +224,6 @@ std::vector<PixelRect> stripsOf(const PixelRect& box, const Quad* quad) {
         int x1 = clampTo(std::ceil(maxX) + 1.0, box.x, box.right());
         if (x1 > x0) out.push_back({x0, y, x1 - x0, h});
     }
-    return out;
 }
 
 
@@ -267,7 +262,9 @@ void drawDirect(Band& band, const Source& source, const Matrix& m, const DrawOpt
     }
     pixman_op_t op = pixmanOp(options.blend);
     Quad quad = quadCorners(m, source.width, source.height, bilinear ? 1.0 : 0.0);
-    std::vector<PixelRect> strips = stripsOf(*box, m.axisAligned() ? nullptr : &quad);
+    // Every draw of a frame lists its strips; the band's buffer keeps that free of allocations.
+    std::vector<PixelRect>& strips = band.scratch->strips;
+    stripsOf(*box, m.axisAligned() ? nullptr : &quad, strips);
     const PixelRect b = *box;
 
     if (options.tint == Color3B::white()) {
@@ -387,7 +384,7 @@ void fillQuad(Band& band, const Matrix& m, const Color4B& colour, BlendMode blen
     if (!box) return;
     pixman_transform_t transform;
     if (!boxTransform(m, *box, transform)) return;
-    uint32_t pixel = packPremultiplied(colour);
+    uint32_t pixel = Picture::premultipliedWord(colour);
     ImageRef src(pixman_image_create_bits(colour.a == 255 ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, 1, 1, &pixel, 4));
     if (!src.p) return;
     pixman_image_set_transform(src.p, &transform);
@@ -396,14 +393,16 @@ void fillQuad(Band& band, const Matrix& m, const Color4B& colour, BlendMode blen
     Quad quad = quadCorners(m, 1.0, 1.0, 0.0);
     const PixelRect b = *box;
     pixman_op_t op = pixmanOp(blend);
-    for (const PixelRect& s : stripsOf(b, m.axisAligned() ? nullptr : &quad)) {
+    std::vector<PixelRect>& strips = band.scratch->strips;
+    stripsOf(b, m.axisAligned() ? nullptr : &quad, strips);
+    for (const PixelRect& s : strips) {
         pixman_image_composite32(op, src.p, nullptr, band.dest, s.x - b.x, s.y - b.y, 0, 0, s.x, s.y, s.width,
                                  s.height);
     }
 }
 
 void clearRows(Band& band, const Color4B& colour) {
-    uint32_t pixel = packPremultiplied(colour);
+    uint32_t pixel = Picture::premultipliedWord(colour);
     for (int y = band.rows.y; y < band.rows.bottom(); ++y)
         std::fill_n(band.pixels + static_cast<size_t>(y) * size_t(band.width), band.width, pixel);
 }
@@ -452,6 +451,11 @@ void Canvas::popClip() {
         return;
     }
     clips_.pop_back();
+}
+
+Picture& Canvas::pictureForDirectWrite() {
+    flush();
+    return *target_;
 }
 
 PixelRect Canvas::currentClip() const { return clips_.empty() ? target_->bounds() : clips_.back(); }

@@ -15,12 +15,6 @@ namespace {
 
 constexpr int kMaxSide = 16384;
 
-uint32_t pack(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    return uint32_t(b) | uint32_t(g) << 8 | uint32_t(r) << 16 | uint32_t(a) << 24;
-}
-
-uint8_t premultiply(uint8_t c, uint8_t a) { return static_cast<uint8_t>((c * a + 127) / 255); }
-
 uint8_t unpremultiply(uint8_t c, uint8_t a) {
     unsigned v = (c * 255u + a / 2u) / a;
     return static_cast<uint8_t>(v > 255u ? 255u : v);
@@ -87,8 +81,7 @@ Picture Picture::fromRgba(const uint8_t* rgba, int width, int height, size_t str
             const uint8_t* s = row + x * 4;
             uint8_t a = s[3];
             opaque = opaque && a == 255;
-            out[x] = a == 255 ? pack(s[0], s[1], s[2], 255)
-                              : pack(premultiply(s[0], a), premultiply(s[1], a), premultiply(s[2], a), a);
+            out[x] = premultipliedWord(s[0], s[1], s[2], a);
         }
     }
     p.opaque_ = opaque;

@@ -105,7 +105,7 @@ void Director::setWinSize(const Size& size) {
 }
 
 void Director::setSafeAreaRect(const Rect& rect) {
-    if (!validSize(rect.size) || !std::isfinite(rect.origin.x) || !std::isfinite(rect.origin.y)) {
+    if (!validSize(rect.size) || !rect.origin.isFinite()) {
         FC_LOGE("Director", "safe area ignored: not a rectangle with a positive size");
         return;
     }

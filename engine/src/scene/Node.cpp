@@ -18,8 +18,6 @@ namespace engine {
 namespace {
 uint64_t nextArrival = 0;
 
-bool finite(const Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-
 Scheduler* scheduler() { return Director::getInstance().getScheduler(); }
 ActionManager* actions() { return Director::getInstance().getActionManager(); }
 
@@ -40,8 +38,6 @@ void sinCosDegrees(float degrees, float& s, float& c) {
 void removeListenersOf(Node* node) {
     if (auto* dispatcher = Director::getInstance().getEventDispatcher()) dispatcher->removeEventListenersForTarget(node, false);
 }
-
-uint8_t roundByte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
 
 // Snapshot of the children, each retained, for loops whose callbacks may change the list.
 std::vector<RefPtr<Node>> retainedCopy(const std::vector<Node*>& children) {
@@ -201,7 +197,7 @@ Node* Node::getRoot() {
 // --- Geometry ----------------------------------------------------------------------------
 
 void Node::setPosition(const Vec2& position) {
-    if (!finite(position)) {
+    if (!position.isFinite()) {
         FC_LOGE("Node", "'%s': non-finite position ignored", name_.c_str());
         return;
     }
@@ -210,7 +206,7 @@ void Node::setPosition(const Vec2& position) {
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
-    if (!finite(anchor)) {
+    if (!anchor.isFinite()) {
         FC_LOGE("Node", "'%s': non-finite anchor ignored", name_.c_str());
         return;
     }
@@ -284,13 +280,19 @@ void Node::setSkewY(float degrees) {
     transformDirty_ = true;
 }
 
+bool Node::isVisibleWithAncestors() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->visible_) return false;
+    return true;
+}
+
 // --- Colour ------------------------------------------------------------------------------
 
 // The product is rounded once at the end, so deep trees do not pile up rounding steps.
 uint8_t Node::getDisplayedOpacity() const {
     double value = opacity_;
     for (const Node* p = parent_; p && value > 0.0; p = p->parent_) value *= p->opacity_ / 255.0;
-    return roundByte(value);
+    return roundToByte(value);
 }
 
 Color3B Node::getDisplayedColor() const {
@@ -300,7 +302,7 @@ Color3B Node::getDisplayedColor() const {
         g *= p->color_.g / 255.0;
         b *= p->color_.b / 255.0;
     }
-    return {roundByte(r), roundByte(g), roundByte(b)};
+    return {roundToByte(r), roundToByte(g), roundToByte(b)};
 }
 
 // --- Transforms --------------------------------------------------------------------------
@@ -337,7 +339,7 @@ Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
     const AffineTransform world = getNodeToWorldTransform();
     if (!world.invertible()) return unreachablePoint();
     const Vec2 p = world.inverted().apply(worldPoint);
-    return finite(p) ? p : unreachablePoint();
+    return p.isFinite() ? p : unreachablePoint();
 }
 
 Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }

@@ -72,11 +72,7 @@ void Scheduler::removeTimer(Timer& timer, Grave& grave) {
                                   [&](const std::shared_ptr<Timer>& t) { return t.get() == &timer; }),
                    list.end());
     }
-    if (!updating_) {
-        grave.push_back(std::move(timer.callback));
-        timer.callback = nullptr;
-    }
-    needsCompact_ = true;
+    retire(timer.callback, grave);
     dropTargetIfEmpty(timer.target);
 }
 

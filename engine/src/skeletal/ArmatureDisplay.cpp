@@ -15,8 +15,6 @@ constexpr const char* kTag = "skeletal";
 // The file counts y downwards, the scene upwards.
 const AffineTransform kFlipY = AffineTransform::scaling(1.f, -1.f);
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 255.f))); }
-
 float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
 } // namespace
@@ -102,10 +100,10 @@ void ArmatureDisplay::draw(Renderer& renderer, const AffineTransform& world) {
         const SkeletonColor& c = pose_.slotColor(static_cast<int>(slot));
         QuadStyle style;
         // Colour offsets have no counterpart in a multiplying tint; only alpha keeps its offset.
-        style.opacity = toByte(opacity * finiteOr(c.alphaMultiplier, 1.f) + finiteOr(c.alphaOffset, 0.f));
+        style.opacity = roundToByte(opacity * finiteOr(c.alphaMultiplier, 1.f) + finiteOr(c.alphaOffset, 0.f));
         if (style.opacity == 0) continue;
-        style.tint = {toByte(colour.r * finiteOr(c.redMultiplier, 1.f)), toByte(colour.g * finiteOr(c.greenMultiplier, 1.f)),
-                      toByte(colour.b * finiteOr(c.blueMultiplier, 1.f))};
+        style.tint = {roundToByte(colour.r * finiteOr(c.redMultiplier, 1.f)), roundToByte(colour.g * finiteOr(c.greenMultiplier, 1.f)),
+                      roundToByte(colour.b * finiteOr(c.blueMultiplier, 1.f))};
         const AffineTransform m =
             part.toDisplay.then(pose_.slotDisplayWorld(static_cast<int>(slot), *skin_)).then(toWorld);
         renderer.drawTexture(*part.texture, &part.rect, m, style);

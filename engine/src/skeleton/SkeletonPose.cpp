@@ -69,6 +69,11 @@ SkeletonColor mix(const SkeletonColor& a, const SkeletonColor& b, float t) {
 SkeletonPose::SkeletonPose(const ArmatureData& armature) : armature_(&armature) { setToSetupPose(); }
 
 void SkeletonPose::setToSetupPose() {
+    loadSetupValues();
+    updateWorld();
+}
+
+void SkeletonPose::loadSetupValues() {
     const ArmatureData& arm = *armature_;
     local_.resize(arm.bones.size());
     for (size_t i = 0; i < arm.bones.size(); ++i) local_[i] = arm.bones[i].transform;
@@ -78,11 +83,11 @@ void SkeletonPose::setToSetupPose() {
         displayIndex_[i] = arm.slots[i].displayIndex;
         color_[i] = arm.slots[i].color;
     }
-    updateWorld();
 }
 
 void SkeletonPose::apply(const AnimationData& animation, float frame) {
-    setToSetupPose();
+    // The world transforms are worked out once, after the animation.
+    loadSetupValues();
     if (!std::isfinite(frame)) frame = 0.f;
     const ArmatureData& arm = *armature_;
     for (const BoneTimeline& tl : animation.bones) {

@@ -33,11 +33,6 @@ Node* resolve(Node* root, const std::vector<std::string>& segments) {
     return node;
 }
 
-uint8_t toByte(float v) {
-    float r = std::round(v);
-    return static_cast<uint8_t>(std::clamp(r, 0.f, 255.f));
-}
-
 } // namespace
 
 Timeline* Timeline::create(std::shared_ptr<const studio::TimelineData> data, bool loop) {
@@ -138,9 +133,9 @@ void Timeline::showFrame(double frame) {
             node->setScaleY(value(1));
             break;
         case studio::Property::Rotation: node->setRotation(value(0)); break;
-        case studio::Property::Opacity: node->setOpacity(toByte(value(0))); break;
+        case studio::Property::Opacity: node->setOpacity(roundToByte(value(0))); break;
         case studio::Property::Visible: node->setVisible(from.v[0] != 0.f); break;
-        case studio::Property::Color: node->setColor(Color3B{toByte(value(0)), toByte(value(1)), toByte(value(2))}); break;
+        case studio::Property::Color: node->setColor(Color3B{roundToByte(value(0)), roundToByte(value(1)), roundToByte(value(2))}); break;
         case studio::Property::Picture:
             // Setting a picture looks it up, so only do it when the key frame changes.
             if (bound_[i].shownPicture != static_cast<int>(at)) {

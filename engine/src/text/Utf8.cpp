@@ -30,37 +30,56 @@ bool secondByteValid(uint8_t lead, uint8_t second) {
 
 } // namespace
 
+char32_t decodeUtf8At(std::string_view text, size_t& pos, bool& malformed) {
+    const auto lead = static_cast<uint8_t>(text[pos]);
+    const int len = sequenceLength(lead);
+    if (len == 1) {
+        ++pos;
+        return lead;
+    }
+    if (len == 0) {
+        ++pos;
+        malformed = true;
+        return kReplacementChar;
+    }
+    char32_t cp = lead & (0xFF >> (len + 1));
+    int used = 1;
+    bool ok = true;
+    for (; used < len; ++used) {
+        if (pos + used >= text.size()) { ok = false; break; }
+        const auto b = static_cast<uint8_t>(text[pos + used]);
+        if (used == 1 ? !secondByteValid(lead, b) : !isContinuation(b)) { ok = false; break; }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    pos += static_cast<size_t>(used);
+    if (ok) return cp;
+    malformed = true;
+    return kReplacementChar;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
 std::u32string decodeUtf8(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());
-    size_t i = 0;
-    const size_t n = text.size();
-    while (i < n) {
-        const auto lead = static_cast<uint8_t>(text[i]);
-        const int len = sequenceLength(lead);
-        if (len == 1) {
-            out.push_back(lead);
-            ++i;
-            continue;
-        }
-        if (len == 0) {
-            out.push_back(kReplacementChar);
-            ++i;
-            continue;
-        }
-        char32_t cp = lead & (0xFF >> (len + 1));
-        int used = 1;
-        bool ok = true;
-        for (; used < len; ++used) {
-            if (i + used >= n) { ok = false; break; }
-            const auto b = static_cast<uint8_t>(text[i + used]);
-            if (used == 1 ? !secondByteValid(lead, b) : !isContinuation(b)) { ok = false; break; }
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        out.push_back(ok ? cp : kReplacementChar);
-        // A broken sequence swallows the valid bytes before the fault, never the faulty byte.
-        i += static_cast<size_t>(used);
-    }
+    bool malformed = false;
+    for (size_t pos = 0; pos < text.size();) out.push_back(decodeUtf8At(text, pos, malformed));
     return out;
 }
 
@@ -69,21 +88,7 @@ std::string encodeUtf8(std::u32string_view text) {
     out.reserve(text.size());
     for (char32_t cp : text) {
         if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacementChar;
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
+        appendUtf8(out, cp);
     }
     return out;
 }

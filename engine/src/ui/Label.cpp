@@ -119,7 +119,6 @@ void Label::draw(Renderer& renderer, const AffineTransform& world) {
     QuadStyle style;
     style.opacity = getDisplayedOpacity();
     style.tint = getDisplayedColor();
-    style.filter = texture->getFilter();
     // The picture's rows run from the top line down; the renderer places part (0,0)-(size) at
     // the content rectangle, whose top edge is the first line.
     const Size& size = getContentSize();

@@ -75,7 +75,6 @@ void LoadingBar::draw(Renderer& renderer, const AffineTransform& world) {
     QuadStyle style;
     style.opacity = getDisplayedOpacity();
     style.tint = getDisplayedColor();
-    style.filter = texture_->getFilter();
     renderer.drawTexture(*texture_, &part, at, style);
 }
 

@@ -5,14 +5,6 @@
 
 namespace engine {
 
-namespace {
-bool visibleWithAncestors(const Node* node) {
-    for (; node; node = node->getParent())
-        if (!node->isVisible()) return false;
-    return true;
-}
-} // namespace
-
 Menu* Menu::create() { return createWithArray({}); }
 
 Menu* Menu::create(std::initializer_list<MenuItem*> items) { return createWithArray(std::vector<MenuItem*>(items)); }
@@ -80,7 +72,7 @@ MenuItem* Menu::itemAt(const Vec2& worldPoint) const {
 }
 
 bool Menu::onTouchBegan(Touch* touch, Event*) {
-    if (!touch || !enabled_ || pressed_ || !visibleWithAncestors(this)) return false;
+    if (!touch || !enabled_ || pressed_ || !isVisibleWithAncestors()) return false;
     MenuItem* item = itemAt(touch->getLocation());
     if (!item) return false;
     pressed_ = item;
@@ -101,7 +93,7 @@ void Menu::onTouchEnded(Touch* touch, Event*) {
     if (!touch || !pressed_ || touch->getId() != touchId_) return;
     RefPtr<MenuItem> item = pressed_;
     RefPtr<Menu> keep(this); // the callback may remove the menu
-    const bool over = visibleWithAncestors(this) && itemAt(touch->getLocation()) == item.get();
+    const bool over = isVisibleWithAncestors() && itemAt(touch->getLocation()) == item.get();
     endPress();
     if (over) item->activate();
 }

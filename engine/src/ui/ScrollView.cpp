@@ -19,18 +19,11 @@ constexpr float kGlideKeep = 0.92f;
 constexpr float kGlideStop = 0.5f;
 constexpr float kGlideMax = 80.f;
 
-bool visibleWithAncestors(const Node* node) {
-    for (; node; node = node->getParent())
-        if (!node->isVisible()) return false;
-    return true;
-}
-
 Size sanitised(const Size& s) {
     auto fix = [](float v) { return std::isfinite(v) && v > 0.f ? v : 0.f; };
     return {fix(s.width), fix(s.height)};
 }
 
-bool finite(const Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 } // namespace
 
 ScrollView::ScrollView() = default;
@@ -92,7 +85,7 @@ void ScrollView::applyOffset(const Vec2& offset) {
 }
 
 void ScrollView::setContentOffset(const Vec2& offset, bool animated) {
-    if (!finite(offset)) {
+    if (!offset.isFinite()) {
         FC_LOGE(kTag, "content offset is not finite; ignored");
         return;
     }
@@ -105,7 +98,7 @@ void ScrollView::setContentOffset(const Vec2& offset, bool animated) {
 }
 
 void ScrollView::setContentOffsetInDuration(const Vec2& offset, float duration) {
-    if (!finite(offset)) {
+    if (!offset.isFinite()) {
         FC_LOGE(kTag, "content offset is not finite; ignored");
         return;
     }
@@ -176,7 +169,7 @@ Rect ScrollView::getViewRect() const {
 bool ScrollView::isHeld(const Touch* touch) const { return touch && touchId_ >= 0 && touch->getId() == touchId_; }
 
 bool ScrollView::onTouchBegan(Touch* touch, Event*) {
-    if (!touch || !visibleWithAncestors(this)) return false;
+    if (!touch || !isVisibleWithAncestors()) return false;
     // A stale hold of the same finger (its end never came) gives way to the new touch.
     if (touchId_ >= 0 && touch->getId() != touchId_) return false;
     if (!getViewRect().containsPoint(touch->getLocation())) return false;
@@ -199,7 +192,7 @@ void ScrollView::onTouchMoved(Touch* touch, Event*) {
     }
     // The finger's movement in the view's own units (the view may be scaled).
     Vec2 delta = convertToNodeSpace(p) - convertToNodeSpace(last);
-    if (!finite(delta)) return;
+    if (!delta.isFinite()) return;
     // A finger moving mostly across a one-direction view is doing something else (an owner may
     // pull an item out sideways): the content follows, but such a move starts no glide.
     bool across = false;

@@ -3,7 +3,9 @@
 #include "engine/base/RefPtr.h"
 #include "engine/fx/DrawNode.h"
 #include "engine/image/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
+#include "engine/sprite/Sprite.h"
 #include "support/RenderCapture.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +160,32 @@ TEST_F(DrawNodeTest, BrokenShapesAreRefusedWithAWarning) {
     EXPECT_EQ(worldPixel(image, 20, 20).b, 255);
     node_->setScale(0.f);
     expectPixels(render(), {{20, 20, kBlack}});
+}
+
+// A scene frame is composited as one batch; the shapes must land between what is drawn before
+// and after them, not be wiped by the batched clear.
+TEST_F(DrawNodeTest, KeepsDrawingOrderWithinASceneFrame) {
+    auto solid = [](uint32_t side, Color4B c) {
+        Texture2D* t = Texture2D::create(Image(side, side, fctest::rgba(c)));
+        t->setAliasTexParameters();
+        return Sprite::createWithTexture(t);
+    };
+    RefPtr<Node> root = Node::create();
+    Sprite* below = solid(40, {0, 255, 0, 255});
+    below->setPosition(20.f, 20.f);
+    root->addChild(below);
+    node_->drawDot({20.f, 20.f}, 8.f, kRed);
+    root->addChild(node_.get());
+    Sprite* above = solid(4, {0, 0, 255, 255});
+    above->setPosition(20.f, 20.f);
+    root->addChild(above);
+    Renderer renderer(40, 40);
+    renderer.renderScene(root.get());
+    expectPixels(renderer.picture().toImage(), {
+                                                   {20, 20, {0, 0, 255, 255}}, // the sprite drawn after
+                                                   {26, 20, {255, 0, 0, 255}}, // the dot
+                                                   {34, 20, {0, 255, 0, 255}}, // the sprite drawn before
+                                               });
 }
 
 } // namespace

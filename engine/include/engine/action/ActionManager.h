@@ -68,6 +68,8 @@ private:
     Element* find(const Node* target) const;
     void dropElement(Element& element, bool callStop, Grave& stopped);
     void removeEntry(Element& element, size_t index, Grave& stopped);
+    // Moves the removed entries of `element` into `grave`; an element left empty leaves the index.
+    void dropRemovedEntries(Element& element, Grave& grave);
     void finishRemoval(Element& element);
     void compact();
 

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace engine {
+
+/// The nearest channel byte of a value on the 0..255 scale, clamped into it.
+inline uint8_t roundToByte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
 
 /// Opaque colour, one byte per channel.
 struct Color3B {

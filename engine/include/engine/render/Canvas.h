@@ -79,6 +79,9 @@ public:
 
     const Picture& picture() const { return *target_; }
     Picture& picture() { return *target_; }
+    /// The target for writing pixels straight into it: what the open batch holds is composited
+    /// first, so those writes land in drawing order.
+    Picture& pictureForDirectWrite();
 
     /// Between begin and end, draws, fills and clears are kept and composited together at the
     /// outermost end, shared by threads in bands of rows. Pictures drawn in a batch must stay

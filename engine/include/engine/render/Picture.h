@@ -30,6 +30,14 @@ public:
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
 
+    /// The stored word of a colour given not premultiplied.
+    static uint32_t premultipliedWord(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        if (a == 255) return uint32_t(b) | uint32_t(g) << 8 | uint32_t(r) << 16 | 0xff000000u;
+        auto pm = [a](uint8_t c) { return static_cast<uint32_t>((c * a + 127) / 255); };
+        return pm(b) | pm(g) << 8 | pm(r) << 16 | uint32_t(a) << 24;
+    }
+    static uint32_t premultipliedWord(const Color4B& c) { return premultipliedWord(c.r, c.g, c.b, c.a); }
+
     /// From non-premultiplied RGBA bytes, `stride` bytes per row.
     static Picture fromRgba(const uint8_t* rgba, int width, int height, size_t stride);
     static Picture fromImage(const Image& image);

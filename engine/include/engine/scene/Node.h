@@ -108,6 +108,8 @@ public:
 
     virtual void setVisible(bool visible) { visible_ = visible; }
     bool isVisible() const { return visible_; }
+    /// Visible itself and every ancestor up to its root, that is, drawn when its tree is.
+    bool isVisibleWithAncestors() const;
 
     // --- Colour --------------------------------------------------------------------------
     /// The node's own opacity, read back exactly.

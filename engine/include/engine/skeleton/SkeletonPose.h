@@ -44,6 +44,8 @@ public:
     AffineTransform slotDisplayWorld(int slot, const SkinData& skin) const;
 
 private:
+    /// Setup values of every bone and slot, world transforms left as they were.
+    void loadSetupValues();
     void updateWorld();
 
     const ArmatureData* armature_;
