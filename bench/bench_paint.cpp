@@ -68,7 +68,7 @@ void BM_PaintMove(benchmark::State& state) {
     const auto size = static_cast<uint32_t>(state.range(0));
     const auto length = static_cast<float>(state.range(1));
     engine::FileUtils::getInstance().setSearchRoot(pictureFolder(size));
-    MoxiDrawManager::resetInstanceForTesting();
+    MoxiInstance<MoxiDrawManager>::resetForTesting();
     MoxiDrawManager& draw = MoxiDrawManager::getInstance();
     engine::RefPtr<engine::Sprite> sprite = engine::Sprite::createWithTexture(nullptr);
     sprite->setAnchorPoint({0.f, 0.f});
@@ -96,7 +96,7 @@ void BM_PaintMove(benchmark::State& state) {
     state.counters["allocs_per_move"] =
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size * size * 4);
-    MoxiDrawManager::resetInstanceForTesting();
+    MoxiInstance<MoxiDrawManager>::resetForTesting();
 }
 BENCHMARK(BM_PaintMove)
     ->ArgNames({"size", "stroke"})

@@ -1,11 +1,17 @@
 // Builds the sample asset pack: copies every file of the source pack, turns the picture
-// manifest into placeholder PNG files (a coloured box with a border, so sizes are visible) and
-// the sound manifest into short tones (WAV data, whatever the name's ending: the mixer goes by
-// the content).
+// manifests into placeholder PNG files (a coloured box with a border, so sizes are visible, and
+// its label written in the middle, so a screenshot tells which thing is which) and the sound
+// manifests into short tones (WAV data, whatever the name's ending: the mixer goes by the
+// content). The manifests are "pictures.json" and "sounds.json" at the top, and any number of
+// "<area>.pictures.json" and "<area>.sounds.json" files anywhere in the pack, one per area of
+// the game.
 
 #include "engine/base/Log.h"
 #include "engine/image/Image.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/text/TextLayout.h"
+#include "engine/text/TextRenderer.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -17,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -24,6 +31,29 @@ namespace {
 
 constexpr const char* kManifest = "pictures.json";
 constexpr const char* kSoundManifest = "sounds.json";
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool isPictureManifest(const fs::path& rel) {
+    const std::string name = rel.filename().string();
+    return rel == kManifest || endsWith(name, ".pictures.json");
+}
+bool isSoundManifest(const fs::path& rel) {
+    const std::string name = rel.filename().string();
+    return rel == kSoundManifest || endsWith(name, ".sounds.json");
+}
+
+/// The manifests of one kind in the pack, in name order so the pack is the same on every machine.
+std::vector<fs::path> manifests(const fs::path& src, bool (*kind)(const fs::path&)) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        if (entry.is_regular_file() && kind(fs::relative(entry.path(), src))) found.push_back(entry.path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
 constexpr int kSampleRate = 22050;
 
 bool parseColor(const std::string& text, uint32_t& rgba) {
@@ -39,6 +69,12 @@ bool parseColor(const std::string& text, uint32_t& rgba) {
     return true;
 }
 
+/// Black or white, whichever stands out more on the fill.
+uint32_t labelInk(uint32_t fill) {
+    const uint32_t r = (fill >> 24) & 0xff, g = (fill >> 16) & 0xff, b = (fill >> 8) & 0xff;
+    return (r * 299 + g * 587 + b * 114) / 1000 > 140 ? 0x000000ffu : 0xffffffffu;
+}
+
 uint32_t darker(uint32_t rgba) {
     uint32_t r = (rgba >> 24) & 0xff, g = (rgba >> 16) & 0xff, b = (rgba >> 8) & 0xff, a = rgba & 0xff;
     r = r * 6 / 10;
@@ -47,7 +83,35 @@ uint32_t darker(uint32_t rgba) {
     return (r << 24) | (g << 16) | (b << 8) | a;
 }
 
-engine::Image placeholder(uint32_t w, uint32_t h, uint32_t fill) {
+/// Writes `label` centred, as large as fits (at most 48 px, at least 8 px), wrapped to the width.
+void writeLabel(engine::Image& image, const std::string& label) {
+    if (label.empty()) return;
+    const int w = int(image.width()), h = int(image.height());
+    engine::FontLibrary& fonts = engine::FontLibrary::shared();
+    engine::TextStyle style;
+    style.align = engine::TextAlign::Center;
+    style.areaWidth = float(std::max(1, w - 4));
+    engine::TextLayout layout;
+    for (int size = std::min(48, std::max(8, h / 3)); size >= 8; size -= 2) {
+        style.fontSize = size;
+        layout = engine::layoutText(fonts, label, style);
+        if (layout.size.height <= float(h - 4) && layout.size.width <= float(w - 4)) break;
+    }
+    const engine::TextBitmap text = engine::TextRenderer::renderCoverage(fonts, layout);
+    // A see-through picture gets white ink, any other the ink that stands out on its fill.
+    const uint32_t fill = image.pixel(uint32_t(w / 2), uint32_t(h / 2));
+    const uint32_t ink = (fill & 0xff) < 128 ? 0xffffffffu : labelInk(fill);
+    const int left = (w - text.width) / 2, top = (h - text.height) / 2;
+    for (int y = 0; y < text.height; ++y) {
+        for (int x = 0; x < text.width; ++x) {
+            const int px = left + x, py = top + y;
+            if (px < 0 || py < 0 || px >= w || py >= h || text.at(x, y) < 96) continue;
+            image.setPixel(uint32_t(px), uint32_t(py), ink);
+        }
+    }
+}
+
+engine::Image placeholder(uint32_t w, uint32_t h, uint32_t fill, const std::string& label) {
     engine::Image image(w, h, fill);
     uint32_t border = darker(fill);
     uint32_t thickness = std::max<uint32_t>(1, std::min(w, h) / 32);
@@ -59,6 +123,7 @@ engine::Image placeholder(uint32_t w, uint32_t h, uint32_t fill) {
             if (edge || mark) image.setPixel(x, y, border);
         }
     }
+    writeLabel(image, label);
     return image;
 }
 
@@ -67,7 +132,7 @@ bool copyPack(const fs::path& src, const fs::path& out) {
     for (auto it = fs::recursive_directory_iterator(src, ec); !ec && it != fs::recursive_directory_iterator(); ++it) {
         if (!it->is_regular_file()) continue;
         fs::path rel = fs::relative(it->path(), src);
-        if (rel == kManifest || rel == kSoundManifest || rel.filename() == "README.md") continue;
+        if (isPictureManifest(rel) || isSoundManifest(rel) || rel.filename() == "README.md") continue;
         fs::path dest = out / rel;
         fs::create_directories(dest.parent_path());
         fs::copy_file(it->path(), dest, fs::copy_options::update_existing, ec);
@@ -115,9 +180,11 @@ bool makePictures(const fs::path& manifestPath, const fs::path& out) {
             std::fprintf(stderr, "make_asset_pack: %s: bad size or name\n", file.c_str());
             return false;
         }
+        std::string label;
+        if (entry.HasMember("label") && entry["label"].IsString()) label = entry["label"].GetString();
         fs::path dest = out / file;
         fs::create_directories(dest.parent_path());
-        if (!placeholder(w, h, fill).savePng(dest.string())) return false;
+        if (!placeholder(w, h, fill, label).savePng(dest.string())) return false;
     }
     return true;
 }
@@ -206,8 +273,12 @@ int main(int argc, char** argv) {
     try {
         fs::create_directories(out);
         if (!copyPack(src, out)) return 1;
-        if (!makePictures(src / kManifest, out)) return 1;
-        if (!makeSounds(src / kSoundManifest, out)) return 1;
+        for (const fs::path& manifest : manifests(src, isPictureManifest)) {
+            if (!makePictures(manifest, out)) return 1;
+        }
+        for (const fs::path& manifest : manifests(src, isSoundManifest)) {
+            if (!makeSounds(manifest, out)) return 1;
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_asset_pack: %s\n", e.what());
         return 1;

@@ -20,8 +20,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
-#include "framework/MoxiScreenManager.h"
-#include "platform/MoxiSDKManager.h"
+#include "app/MoxiGameProbe.h"
 
 #include <chrono>
 #include <cstdio>
@@ -43,7 +42,7 @@ constexpr const char* kPromoOffAddress = "http://127.0.0.1:1";
 const std::vector<std::string> kLayerClasses = {"MoxiBgLayer", "MoxiMainLayer", "MoxiButtonLayer", "MoxiUiLayer",
                                                  "MoxiEffectLayer"};
 
-int sceneNumber() { return MoxiScreenManager::getInstance().currentScene; }
+int sceneNumber() { return MoxiGameProbe::currentScene(); }
 
 std::string defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "fluffyclinic").string();
@@ -405,10 +404,12 @@ void Runner::hostEvent(HostEvent event, const std::string& arg) {
     // host's calls are; the exported entries only unwrap their Java arguments before it.
     std::function<void()> work;
     switch (event) {
-    case HostEvent::BannerLoaded: work = [] { MoxiSDKManager::onBannerSuccess(); }; break;
-    case HostEvent::BannerClosed: work = [] { MoxiSDKManager::onBannerClose(); }; break;
-    case HostEvent::InterstitialClosed: work = [] { MoxiSDKManager::onInterstitialCloseComplete(); }; break;
-    case HostEvent::Apps: work = [arg] { MoxiSDKManager::setAppList(arg); }; break;
+    case HostEvent::BannerLoaded: work = [] { MoxiGameProbe::deliver(MoxiGameProbe::HostCallback::BannerLoaded); }; break;
+    case HostEvent::BannerClosed: work = [] { MoxiGameProbe::deliver(MoxiGameProbe::HostCallback::BannerClosed); }; break;
+    case HostEvent::InterstitialClosed:
+        work = [] { MoxiGameProbe::deliver(MoxiGameProbe::HostCallback::InterstitialClosed); };
+        break;
+    case HostEvent::Apps: work = [arg] { MoxiGameProbe::deliver(MoxiGameProbe::HostCallback::InstalledApps, arg); }; break;
     }
     engine::HostBridge::getInstance().post(std::move(work));
 }

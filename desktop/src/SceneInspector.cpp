@@ -14,40 +14,6 @@ namespace desktop {
 
 namespace {
 
-bool matches(const engine::Node* node, const PathStep& step) {
-    if (!step.name.empty() && node->getName() != step.name) return false;
-    return !step.tag || node->getTag() == *step.tag;
-}
-
-/// The visible nodes of a subtree in drawing order: children below zero, the node, the rest.
-void drawOrder(engine::Node* node, std::vector<engine::Node*>& out) {
-    if (!node->isVisible()) return;
-    const auto& children = node->getChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) drawOrder(children[i], out);
-    out.push_back(node);
-    for (; i < children.size(); ++i) drawOrder(children[i], out);
-}
-
-/// Visible children, front-most first.
-std::vector<engine::Node*> visibleChildrenFrontFirst(engine::Node* node) {
-    std::vector<engine::Node*> out;
-    for (engine::Node* c : node->getChildren()) {
-        if (c->isVisible()) out.push_back(c);
-    }
-    std::reverse(out.begin(), out.end());
-    return out;
-}
-
-engine::Node* matchRest(engine::Node* node, const std::vector<PathStep>& path, size_t step) {
-    if (step == path.size()) return node;
-    for (engine::Node* c : visibleChildrenFrontFirst(node)) {
-        if (!matches(c, path[step])) continue;
-        if (engine::Node* found = matchRest(c, path, step + 1)) return found;
-    }
-    return nullptr;
-}
-
 engine::Rect worldBox(const engine::Node* node) {
     const engine::Size& s = node->getContentSize();
     return node->getNodeToWorldTransform().apply(engine::Rect(0.f, 0.f, s.width, s.height));
@@ -56,18 +22,7 @@ engine::Rect worldBox(const engine::Node* node) {
 } // namespace
 
 engine::Node* SceneInspector::find(engine::Node* root, const std::vector<PathStep>& path) const {
-    if (!root || path.empty()) return nullptr;
-    // A node counts only when its ancestors are visible too.
-    for (const engine::Node* p = root->getParent(); p; p = p->getParent()) {
-        if (!p->isVisible()) return nullptr;
-    }
-    std::vector<engine::Node*> order;
-    drawOrder(root, order);
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        if (!matches(*it, path[0])) continue;
-        if (engine::Node* found = matchRest(*it, path, 1)) return found;
-    }
-    return nullptr;
+    return engine::findVisibleNode(root, path);
 }
 
 WindowPoint SceneInspector::centreOf(const engine::Node* node) const {

@@ -185,35 +185,6 @@ ScriptCommand parseLine(const std::vector<std::string>& w) {
 
 } // namespace
 
-std::optional<std::vector<PathStep>> parseNodePath(std::string_view text, std::string& error) {
-    std::vector<PathStep> steps;
-    std::string full(text);
-    size_t start = 0;
-    while (true) {
-        size_t slash = full.find('/', start);
-        std::string part = full.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        PathStep step;
-        size_t hash = part.find('#');
-        step.name = part.substr(0, hash);
-        if (hash != std::string::npos) {
-            int tag = 0;
-            if (!toInt(part.substr(hash + 1), tag)) {
-                error = "\"" + part + "\" in node path \"" + full + "\" has no whole-number tag after #";
-                return std::nullopt;
-            }
-            step.tag = tag;
-        }
-        if (step.name.empty() && !step.tag) {
-            error = "node path \"" + full + "\" has an empty name";
-            return std::nullopt;
-        }
-        steps.push_back(std::move(step));
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    return steps;
-}
-
 ScriptParseResult parseScript(std::string_view text) {
     ScriptParseResult result;
     int lineNo = 0;

@@ -1,7 +1,7 @@
 #include "desktop/StateDump.h"
 
 #include "engine/base/Log.h"
-#include "framework/MoxiData.h"
+#include "app/MoxiGameProbe.h"
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -192,24 +192,6 @@ bool writeStateFile(const StateDump& dump, const std::string& path) {
     return true;
 }
 
-std::vector<std::pair<std::string, GameStateValue>> collectGameState() {
-    const MoxiData& d = MoxiData::getInstance();
-    return {
-        {"BannerClose", d.getBannerClose()},   {"BannerSuccess", d.getBannerSuccess()},
-        {"FirstHome", d.getFirstHome()},       {"CoinNum", d.getCoinNum()},
-        {"TouFa", d.getTouFa()},               {"TouShi", d.getTouShi()},
-        {"XiangLian", d.getXiangLian()},       {"ErHuan", d.getErHuan()},
-        {"LianYiQun", d.getLianYiQun()},       {"Shoe", d.getShoe()},
-        {"ShouChi", d.getShouChi()},           {"WaZi", d.getWaZi()},
-        {"Pet", d.getPet()},                   {"PetBingQing", d.getPetBingQing()},
-        {"PetWa", d.getPetWa()},               {"PetWo1", d.getPetWo1()},
-        {"PetWo2", d.getPetWo2()},             {"PetWo3", d.getPetWo3()},
-        {"PetWo4", d.getPetWo4()},             {"HuaWen", d.getHuaWen()},
-        {"PetType", d.getPetType()},           {"PetXie", d.getPetXie()},
-        {"PetJingQuan", d.getPetJingQuan()},   {"PetYiFu", d.getPetYiFu()},
-        {"PetTouShi", d.getPetTouShi()},       {"PetWeiBa", d.getPetWeiBa()},
-        {"BannerVisible", d.getBannerVisible()}, {"AppList", d.getAppList()},
-    };
-}
+std::vector<std::pair<std::string, GameStateValue>> collectGameState() { return MoxiGameProbe::gameState(); }
 
 } // namespace desktop

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/MoxiGame.h"
 #include "app/MoxiMain.h"
 #include "framework/MoxiMainLayer.h"
 #include "framework/MoxiScreenManager.h"
@@ -31,8 +32,10 @@ MoxiMain& startUp() {
     return *main;
 }
 
-// The library registers its driver as it is loaded, so a host finds it before starting.
+// The library registers its driver and the game's views as it is loaded, so a host finds them
+// before starting.
 const bool registered = [] {
+    MoxiGame::registerViews(MoxiViewRegistry::getInstance());
     static auto* driver = new engine::ApplicationDriver([]() -> engine::Application* { return AppDelegate::onStartHook(); });
     engine::HostBridge::getInstance().setDriver(driver);
     return true;
@@ -66,16 +69,16 @@ bool AppDelegate::applicationDidFinishLaunching() {
     startUp().onRun();
 
     MoxiViewRegistry& registry = MoxiViewRegistry::getInstance();
-    registry.callHook(MoxiViewRegistry::kRequestNewApps);
-    registry.callHook(MoxiViewRegistry::kRequestHotApps);
-    registry.callHook(MoxiViewRegistry::kRequestExitApps);
+    registry.callHook(MoxiHook::RequestNewApps);
+    registry.callHook(MoxiHook::RequestHotApps);
+    registry.callHook(MoxiHook::RequestExitApps);
 
     if (engine::KeyValueStore::getInstance().getBoolForKey(kConsentKey, false)) {
         MoxiSDKManager::showSplash();
         MoxiScreenManager::getInstance().changeScene(SCENE_LOGO, false);
     } else if (MoxiMainLayer* main = MoxiMainLayer::getInstance()) {
         // The consent dialog switches to the logo itself once the player agrees.
-        main->addUINode(registry.createDialog(MoxiViewRegistry::kPrivacyConsent));
+        main->addUINode(registry.createView(MoxiView::PrivacyConsent));
     }
     return true;
 }

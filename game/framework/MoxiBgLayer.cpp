@@ -12,28 +12,20 @@
 namespace {
 constexpr const char* kTag = "MoxiBgLayer";
 // Held for the whole run; a test reset releases it.
-MoxiBgLayer* instance = nullptr;
 } // namespace
 
 MoxiBgLayer* MoxiBgLayer::getInstance() {
-    if (!instance) {
+    return MoxiNodeInstance<MoxiBgLayer>::get([]() -> MoxiBgLayer* {
         auto* layer = new (std::nothrow) MoxiBgLayer();
         if (!layer || !layer->init()) {
             FC_LOGE(kTag, "the background layer could not be made");
             delete layer;
             return nullptr;
         }
-        instance = layer;
-    }
-    return instance;
+        return layer;
+    });
 }
 
-void MoxiBgLayer::resetInstanceForTesting() {
-    if (!instance) return;
-    instance->removeFromParent(true);
-    instance->release();
-    instance = nullptr;
-}
 
 void MoxiBgLayer::onEnter() {
     // A layer taken off and put back (a second start of the frame) keeps one listener.
@@ -51,7 +43,7 @@ void MoxiBgLayer::onKeyReleased(engine::KeyCode key, engine::Event*) {
     engine::Scene* scene = engine::Director::getInstance().getRunningScene();
     if (!scene) return;
     if (scene->getChildByName(kExitDialogName)) return;
-    engine::Node* dialog = MoxiViewRegistry::getInstance().createDialog(MoxiViewRegistry::kExitDialog);
+    engine::Node* dialog = MoxiViewRegistry::getInstance().createView(MoxiView::ExitDialog);
     if (!dialog) return;
     dialog->setName(kExitDialogName);
     scene->addChild(dialog);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/MoxiSingleton.h"
+
 #include "engine/base/RefPtr.h"
 #include "engine/event/EventListenerKeyboard.h"
 #include "engine/scene/Layer.h"
@@ -13,9 +15,6 @@ public:
 
     /// The one layer, created on first use.
     static MoxiBgLayer* getInstance();
-    /// Test-only: takes the layer off its parent and forgets it, so the next getInstance makes
-    /// a new one.
-    static void resetInstanceForTesting();
 
     /// Registers the back-key listener (once, on itself), then the layer's normal entry.
     void onEnter() override;
@@ -24,6 +23,7 @@ public:
     void onKeyReleased(engine::KeyCode key, engine::Event* event);
 
 private:
+    friend class MoxiNodeInstance<MoxiBgLayer>;
     MoxiBgLayer() = default;
 
     engine::RefPtr<engine::EventListenerKeyboard> keyListener_;

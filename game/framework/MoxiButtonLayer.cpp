@@ -21,11 +21,6 @@
 
 namespace {
 
-engine::RefPtr<MoxiButtonLayer>& instanceSlot() {
-    static engine::RefPtr<MoxiButtonLayer> instance;
-    return instance;
-}
-
 void playClick() { MoxiSoundManager::getInstance().onPlayEffect(MoxiButtonLayer::kClickSound); }
 
 // Move (eased) and turn together, then settle back to 0 degrees; `last` (may be null) ends it.
@@ -54,26 +49,16 @@ void swapSettings(engine::Node* pressed, engine::Node* other) {
 } // namespace
 
 MoxiButtonLayer* MoxiButtonLayer::getInstance() {
-    auto& slot = instanceSlot();
-    if (!slot) {
-        auto* bar = new (std::nothrow) MoxiButtonLayer();
-        if (!bar) return nullptr;
-        bar->init();
-        slot = bar;
-        bar->release(); // the slot keeps the one reference for the whole run
-        bar->onRun();
-    }
-    return slot.get();
+    // Built once the slot holds it: the building reads the bar through getInstance.
+    return MoxiNodeInstance<MoxiButtonLayer>::get(
+        []() -> MoxiButtonLayer* {
+            auto* bar = new (std::nothrow) MoxiButtonLayer();
+            if (bar) bar->init();
+            return bar;
+        },
+        [](MoxiButtonLayer* bar) { bar->onRun(); });
 }
 
-void MoxiButtonLayer::resetInstanceForTesting() {
-    auto& slot = instanceSlot();
-    if (slot) {
-        slot->stopAllActions();
-        slot->removeFromParent();
-    }
-    slot = nullptr;
-}
 
 MoxiButtonLayer::~MoxiButtonLayer() = default;
 
@@ -142,7 +127,7 @@ void MoxiButtonLayer::onRun() {
     fanMenu->setPosition((w / 2.f + margin) * sx, top - (w / 2.f + margin) * sx);
 
     // 5. The more-games button (provided by the promotion services when they are built).
-    moreGamesBtn = MoxiViewRegistry::getInstance().createDialog(MoxiViewRegistry::kMoreGamesButton);
+    moreGamesBtn = MoxiViewRegistry::getInstance().createView(MoxiView::MoreGamesButton);
     if (moreGamesBtn) addChild(moreGamesBtn);
 
     // 6. Folded, silently.
@@ -243,7 +228,7 @@ void MoxiButtonLayer::onHome(engine::Ref*) { leaveScene(2); }
 void MoxiButtonLayer::onMap(engine::Ref*) { leaveScene(3); }
 
 void MoxiButtonLayer::onCollect(engine::Ref*) {
-    if (engine::Node* album = MoxiViewRegistry::getInstance().createDialog(MoxiViewRegistry::kAlbum)) {
+    if (engine::Node* album = MoxiViewRegistry::getInstance().createView(MoxiView::Album)) {
         MoxiUiLayer::getInstance()->addChild(album);
     }
     playClick();
@@ -269,7 +254,7 @@ void MoxiButtonLayer::onMusicOn(engine::Ref*) {
 }
 
 void MoxiButtonLayer::onSave(engine::Ref*) {
-    if (engine::Node* dialog = MoxiViewRegistry::getInstance().createDialog(MoxiViewRegistry::kPictureDialog)) {
+    if (engine::Node* dialog = MoxiViewRegistry::getInstance().createView(MoxiView::PictureDialog)) {
         MoxiUiLayer::getInstance()->addHideBannerUI(dialog);
     }
     playClick();
@@ -297,14 +282,14 @@ void MoxiButtonLayer::onNext(engine::Ref*) {
     engine::Action* later = nullptr;
     switch (MoxiScreenManager::getInstance().currentScene) {
     case 4:
-        registry.callHook(MoxiViewRegistry::kPetChoiceFinish);
+        registry.callHook(MoxiHook::PetChoiceFinish);
         later = engine::Sequence::createWith(engine::DelayTime::create(2.6f),
                                              engine::CallFunc::create([this] { showStepEnd(); }),
                                              engine::DelayTime::create(2.5f), toMap);
         break;
     case 7:
         // The room's closing story returns to the map itself.
-        registry.callHook(MoxiViewRegistry::kPetDressStory);
+        registry.callHook(MoxiHook::PetDressStory);
         return;
     default:
         showStepEnd();

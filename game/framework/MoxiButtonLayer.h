@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/MoxiSingleton.h"
+
 #include "engine/base/RefPtr.h"
 #include "engine/event/EventListenerTouchOneByOne.h"
 #include "engine/math/Vec2.h"
@@ -39,9 +41,6 @@ public:
 
     /// The bar; created (margin 10, full-screen allowed) and built on first use.
     static MoxiButtonLayer* getInstance();
-    /// Test-only: forgets the bar (it is removed from its parent); the next getInstance builds
-    /// a new one.
-    static void resetInstanceForTesting();
 
     ~MoxiButtonLayer() override;
 
@@ -86,6 +85,7 @@ public:
     bool getCanShowFullFlag() const { return canShowFull; }
 
 protected:
+    friend class MoxiNodeInstance<MoxiButtonLayer>;
     MoxiButtonLayer() = default;
     /// Builds the buttons, menus, more-games button and timer node.
     virtual void onRun();

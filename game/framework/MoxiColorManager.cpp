@@ -26,19 +26,7 @@ bool paintIfRegion(uint8_t* p, const engine::Color3B& region, const engine::Colo
 
 } // namespace
 
-MoxiColorManager& MoxiColorManager::getInstance() {
-    static MoxiColorManager* instance = new MoxiColorManager();
-    return *instance;
-}
-
-void MoxiColorManager::resetInstanceForTesting() {
-    MoxiColorManager& m = getInstance();
-    m.image_.reset();
-    m.sprite_.reset();
-    m.regionColor_ = engine::Color3B(0, 0, 0);
-    m.frontier_.clear();
-    m.next_.clear();
-}
+MoxiColorManager& MoxiColorManager::getInstance() { return MoxiInstance<MoxiColorManager>::get(); }
 
 void MoxiColorManager::addColorImage(engine::Sprite* sprite, const std::string& fileName) {
     image_.reset();

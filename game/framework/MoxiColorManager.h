@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/MoxiSingleton.h"
+
 #include "engine/base/RefPtr.h"
 #include "engine/image/Image.h"
 #include "engine/math/Color.h"
@@ -28,8 +30,6 @@ struct DRAWCOLOR {
 class MoxiColorManager {
 public:
     static MoxiColorManager& getInstance();
-    /// Test-only: no picture, no sprite, black region colour.
-    static void resetInstanceForTesting();
 
     /// Decodes `fileName` as the picture to colour (the previous one is dropped; a file that
     /// fails leaves no picture) and remembers the sprite that shows it.
@@ -51,6 +51,7 @@ public:
     const engine::Color3B& getRegionColor() const { return regionColor_; }
 
 private:
+    friend class MoxiInstance<MoxiColorManager>;
     MoxiColorManager() = default;
 
     /// The four bytes of pixel (x, y), or null outside the picture.

@@ -1,11 +1,6 @@
 #include "framework/MoxiData.h"
 
-MoxiData& MoxiData::getInstance() {
-    static MoxiData* instance = new MoxiData();
-    return *instance;
-}
-
-void MoxiData::resetInstanceForTesting() { getInstance() = MoxiData(); }
+MoxiData& MoxiData::getInstance() { return MoxiInstance<MoxiData>::get(); }
 
 std::vector<std::string> MoxiData::getStringVector(std::string text, std::string separator) {
     std::vector<std::string> pieces;

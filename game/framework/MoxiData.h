@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/MoxiSingleton.h"
+
 #include <string>
 #include <vector>
 
@@ -13,9 +15,7 @@ class MoxiData {
 public:
     /// The one record, created with the defaults on first use and never destroyed.
     static MoxiData& getInstance();
-
-    /// Test-only: puts every field of the one record back to its default.
-    static void resetInstanceForTesting();
+    virtual ~MoxiData() = default;
 
     /// Splits `text` at each `separator`. Empty pieces between separators are kept; an empty
     /// piece after the last one is dropped. An empty separator gives the whole text as one piece.
@@ -79,6 +79,7 @@ public:
     virtual void setAppList(const std::vector<std::string>& value) { appList_ = value; }
 
 private:
+    friend class MoxiInstance<MoxiData>;
     MoxiData() = default;
 
     bool bannerClose_ = false;

@@ -25,12 +25,7 @@ bool finite(const engine::Vec2& p) { return std::isfinite(p.x) && std::isfinite(
 
 } // namespace
 
-MoxiDrawManager& MoxiDrawManager::getInstance() {
-    static MoxiDrawManager* instance = new MoxiDrawManager();
-    return *instance;
-}
-
-void MoxiDrawManager::resetInstanceForTesting() { getInstance() = MoxiDrawManager(); }
+MoxiDrawManager& MoxiDrawManager::getInstance() { return MoxiInstance<MoxiDrawManager>::get(); }
 
 void MoxiDrawManager::onDrawBegan(const engine::Vec2& worldPoint) { lastPoint_ = worldPoint; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/MoxiSingleton.h"
+
 #include "framework/MoxiDrawCopyManager.h"
 
 #include "engine/math/Vec2.h"
@@ -23,8 +25,7 @@ class MoxiDrawManager : public MoxiDrawCopyManager {
 public:
     /// The one manager, created on first use (never freed).
     static MoxiDrawManager& getInstance();
-    /// Test-only: back to the state at creation (empty caches, zero settings).
-    static void resetInstanceForTesting();
+    virtual ~MoxiDrawManager() = default;
 
     /// Starts a stroke at a world point.
     void onDrawBegan(const engine::Vec2& worldPoint);
@@ -50,6 +51,7 @@ public:
     const engine::Vec2& getLastPoint() const { return lastPoint_; }
 
 private:
+    friend class MoxiInstance<MoxiDrawManager>;
     MoxiDrawManager() = default;
 
     void reloadWorking(const std::string& fileName, const std::string& fromFile);

@@ -8,12 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-MoxiEatManager& MoxiEatManager::getInstance() {
-    static MoxiEatManager* instance = new MoxiEatManager();
-    return *instance;
-}
-
-void MoxiEatManager::resetInstanceForTesting() { setTargetForTesting(nullptr, nullptr); }
+MoxiEatManager& MoxiEatManager::getInstance() { return MoxiInstance<MoxiEatManager>::get(); }
 
 void MoxiEatManager::setTargetForTesting(engine::Sprite* sprite, std::unique_ptr<engine::Image> image) {
     MoxiEatManager& m = getInstance();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/MoxiSingleton.h"
+
 #include "engine/base/RefPtr.h"
 #include "engine/image/Image.h"
 
@@ -16,8 +18,6 @@ class Touch;
 class MoxiEatManager {
 public:
     static MoxiEatManager& getInstance();
-    /// Test-only: no picture, no sprite.
-    static void resetInstanceForTesting();
     /// Test-only: the picture to erase and the sprite showing it.
     static void setTargetForTesting(engine::Sprite* sprite, std::unique_ptr<engine::Image> image);
 
@@ -30,6 +30,7 @@ public:
     const engine::Image* getImage() const { return image_.get(); }
 
 private:
+    friend class MoxiInstance<MoxiEatManager>;
     MoxiEatManager() = default;
 
     std::unique_ptr<engine::Image> image_;

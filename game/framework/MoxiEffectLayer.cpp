@@ -34,29 +34,21 @@ constexpr const char* kTapPicture1 = "tishi1_gongju.png";
 constexpr const char* kTapPicture2 = "tishi2_gongju.png";
 constexpr const char* kHandPicture = "head.png";
 
-MoxiEffectLayer* instance = nullptr;
 
 } // namespace
 
 MoxiEffectLayer* MoxiEffectLayer::getInstance() {
-    if (!instance) {
+    return MoxiNodeInstance<MoxiEffectLayer>::get([]() -> MoxiEffectLayer* {
         auto* layer = new (std::nothrow) MoxiEffectLayer();
         if (!layer || !layer->init()) {
             FC_LOGE(kTag, "the effect layer could not be made");
             delete layer;
             return nullptr;
         }
-        instance = layer;
-    }
-    return instance;
+        return layer;
+    });
 }
 
-void MoxiEffectLayer::resetInstanceForTesting() {
-    if (!instance) return;
-    instance->removeFromParent(true);
-    instance->release();
-    instance = nullptr;
-}
 
 void MoxiEffectLayer::onEnter() {
     schedule([this](float dt) { update(dt); }, kTickInterval, engine::Scheduler::REPEAT_FOREVER, 0.f, kTickKey);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/MoxiSingleton.h"
+
 #include "engine/base/RefPtr.h"
 #include "engine/event/EventListenerTouchOneByOne.h"
 #include "engine/math/Vec2.h"
@@ -49,8 +51,6 @@ public:
 
     /// The one layer, created on first use with stars off.
     static MoxiEffectLayer* getInstance();
-    /// Test-only: takes the layer off its parent and forgets it.
-    static void resetInstanceForTesting();
 
     /// Starts the 0.1 s tick and registers the listener, then the normal entry.
     void onEnter() override;
@@ -100,6 +100,7 @@ public:
     static engine::Vec2 headMoveOffset(int move);
 
 private:
+    friend class MoxiNodeInstance<MoxiEffectLayer>;
     MoxiEffectLayer() = default;
 
     engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener;

@@ -28,10 +28,7 @@ void burst(engine::Node* node, const std::string& file) {
 
 } // namespace
 
-MoxiEffectManager& MoxiEffectManager::getInstance() {
-    static MoxiEffectManager* manager = new MoxiEffectManager();
-    return *manager;
-}
+MoxiEffectManager& MoxiEffectManager::getInstance() { return MoxiInstance<MoxiEffectManager>::get(); }
 
 void MoxiEffectManager::playBigToSmall(engine::Node* node, std::function<void()> done) {
     if (!node) return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/MoxiSingleton.h"
+
 #include <functional>
 
 namespace engine {
@@ -30,5 +32,6 @@ public:
     virtual ~MoxiEffectManager() = default;
 
 private:
+    friend class MoxiInstance<MoxiEffectManager>;
     MoxiEffectManager() = default;
 };

@@ -18,10 +18,7 @@ std::string key(const char* first, int id, const char* ending) { return first + 
 
 } // namespace
 
-MoxiLocalManager& MoxiLocalManager::getInstance() {
-    static MoxiLocalManager* instance = new MoxiLocalManager();
-    return *instance;
-}
+MoxiLocalManager& MoxiLocalManager::getInstance() { return MoxiInstance<MoxiLocalManager>::get(); }
 
 void MoxiLocalManager::onReadLocal() {
     const engine::KeyValueStore& store = engine::KeyValueStore::getInstance();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/MoxiSingleton.h"
+
 /// Loads and stores the saved state in the engine's key-value store: the coin count, the map
 /// steps' open flags, the collected cards and the trophies (won flag and place in the room).
 ///
@@ -19,5 +21,6 @@ public:
     void onWriteLocal();
 
 private:
+    friend class MoxiInstance<MoxiLocalManager>;
     MoxiLocalManager() = default;
 };

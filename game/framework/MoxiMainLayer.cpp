@@ -6,28 +6,20 @@
 
 namespace {
 constexpr const char* kTag = "MoxiMainLayer";
-MoxiMainLayer* instance = nullptr;
 } // namespace
 
 MoxiMainLayer* MoxiMainLayer::getInstance() {
-    if (!instance) {
+    return MoxiNodeInstance<MoxiMainLayer>::get([]() -> MoxiMainLayer* {
         auto* layer = new (std::nothrow) MoxiMainLayer();
         if (!layer || !layer->init()) {
             FC_LOGE(kTag, "the main layer could not be made");
             delete layer;
             return nullptr;
         }
-        instance = layer;
-    }
-    return instance;
+        return layer;
+    });
 }
 
-void MoxiMainLayer::resetInstanceForTesting() {
-    if (!instance) return;
-    instance->removeFromParent(true);
-    instance->release();
-    instance = nullptr;
-}
 
 void MoxiMainLayer::addUINode(engine::Node* view) {
     if (!view) return;

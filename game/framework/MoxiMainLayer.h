@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/MoxiSingleton.h"
+
 #include "engine/scene/Layer.h"
 
 /// The layer of the current scene's view, whose root is `UINode`. While the banner is shown
@@ -8,8 +10,6 @@ class MoxiMainLayer : public engine::Layer {
 public:
     /// The one layer, created with no UINode on first use.
     static MoxiMainLayer* getInstance();
-    /// Test-only: takes the layer off its parent and forgets it.
-    static void resetInstanceForTesting();
 
     /// The view last given to addUINode (or setUINode); meaningful only while it is on the layer.
     virtual engine::Node* getUINode() const { return uiNode_; }
@@ -20,6 +20,7 @@ public:
     void addUINode(engine::Node* view);
 
 private:
+    friend class MoxiNodeInstance<MoxiMainLayer>;
     MoxiMainLayer() = default;
 
     engine::Node* uiNode_ = nullptr;

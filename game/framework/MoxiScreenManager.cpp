@@ -24,8 +24,6 @@ namespace {
 
 engine::Size windowSize() { return engine::Director::getInstance().getWinSizeInPixels(); }
 
-MoxiScreenManager* g_instance = nullptr;
-
 constexpr const char* kTag = "MoxiScreenManager";
 constexpr const char* kTitleMusic = "sound/bg.mp3";
 
@@ -35,14 +33,7 @@ void clearLayer(engine::Node* layer) {
 
 } // namespace
 
-MoxiScreenManager& MoxiScreenManager::getInstance() {
-    if (!g_instance) {
-        g_instance = new MoxiScreenManager();
-    }
-    return *g_instance;
-}
-
-void MoxiScreenManager::resetInstanceForTesting() { getInstance().currentScene = SCENE_NONE; }
+MoxiScreenManager& MoxiScreenManager::getInstance() { return MoxiInstance<MoxiScreenManager>::get(); }
 
 float MoxiScreenManager::getScreenBigScale(float w, float h) {
     const engine::Size win = windowSize();
@@ -116,7 +107,6 @@ bool MoxiScreenManager::getScreenNodeVisible(const engine::Node* n) {
     return true;
 }
 
-
 void MoxiScreenManager::changeScene(int scene, bool withLoading) {
     // A newly won trophy is announced first; its popup leads to the trophy room itself.
     if (scene != SCENE_TROPHY && TrophyManager::getInstance().getIsNewOpenTrophy()) {
@@ -182,7 +172,7 @@ void MoxiScreenManager::loadingCallBack() {
         MoxiData& data = MoxiData::getInstance();
         if (!data.getFirstHome()) {
             MoxiSoundManager::getInstance().onPlayBgSound(kTitleMusic);
-            registry.callHook(MoxiViewRegistry::kRequestPrivacyText);
+            registry.callHook(MoxiHook::RequestPrivacyText);
             data.setFirstHome(true);
         }
         if (MoxiEffectLayer* effects = MoxiEffectLayer::getInstance()) effects->setIsScreenStar(true);
@@ -191,7 +181,7 @@ void MoxiScreenManager::loadingCallBack() {
     }
     case SCENE_MAP:
         MoxiSDKManager::showBanner();
-        registry.callHook(MoxiViewRegistry::kRatingCheck);
+        registry.callHook(MoxiHook::RatingCheck);
         view = registry.createSceneView(currentScene);
         break;
     case SCENE_SELECT_PET:

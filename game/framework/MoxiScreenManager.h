@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/MoxiSingleton.h"
+
 #include "engine/math/Vec2.h"
 
 namespace engine {
@@ -35,8 +37,6 @@ public:
 
     /// The one manager, created with no scene (0) on first use.
     static MoxiScreenManager& getInstance();
-    /// Test-only: back to no scene.
-    static void resetInstanceForTesting();
 
     /// Switches to `scene` (a CURRENTSCENE value; others build no view), at once or behind the
     /// loading curtain. Refused, with nothing changed, while a newly won trophy waits to be
@@ -69,5 +69,6 @@ public:
     int currentScene = SCENE_NONE;
 
 private:
+    friend class MoxiInstance<MoxiScreenManager>;
     MoxiScreenManager() = default;
 };

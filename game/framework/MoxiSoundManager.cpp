@@ -11,12 +11,7 @@ engine::AudioEngine& audio() { return engine::AudioEngine::getInstance(); }
 
 } // namespace
 
-MoxiSoundManager& MoxiSoundManager::getInstance() {
-    static MoxiSoundManager* instance = new MoxiSoundManager();
-    return *instance;
-}
-
-void MoxiSoundManager::resetInstanceForTesting() { getInstance() = MoxiSoundManager(); }
+MoxiSoundManager& MoxiSoundManager::getInstance() { return MoxiInstance<MoxiSoundManager>::get(); }
 
 void MoxiSoundManager::onPlayEffect(const std::string& file) {
     if (!enabled_) return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/MoxiSingleton.h"
+
 #include "engine/audio/AudioBackend.h"
 
 #include <string>
@@ -20,9 +22,6 @@ class MoxiSoundManager {
 public:
     /// The one manager, created on first use with the switch on and no loop effects.
     static MoxiSoundManager& getInstance();
-
-    /// Test-only: switch on, no loop effects (the audio engine is left as it is).
-    static void resetInstanceForTesting();
 
     /// Plays the effect once when the switch is on.
     void onPlayEffect(const std::string& file);
@@ -57,6 +56,7 @@ public:
     const std::vector<LOOPEFFECT>& getLoopEffects() const { return loopEffects_; }
 
 private:
+    friend class MoxiInstance<MoxiSoundManager>;
     MoxiSoundManager() = default;
 
     bool enabled_ = true;

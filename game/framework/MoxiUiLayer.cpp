@@ -9,28 +9,20 @@
 
 namespace {
 constexpr const char* kTag = "MoxiUiLayer";
-MoxiUiLayer* instance = nullptr;
 } // namespace
 
 MoxiUiLayer* MoxiUiLayer::getInstance() {
-    if (!instance) {
+    return MoxiNodeInstance<MoxiUiLayer>::get([]() -> MoxiUiLayer* {
         MoxiUiLayer* layer = finishCreate(new (std::nothrow) MoxiUiLayer());
         if (!layer) {
             FC_LOGE(kTag, "the dialog layer could not be made");
             return nullptr;
         }
         layer->retain();
-        instance = layer;
-    }
-    return instance;
+        return layer;
+    });
 }
 
-void MoxiUiLayer::resetInstanceForTesting() {
-    if (!instance) return;
-    instance->removeFromParent(true);
-    instance->release();
-    instance = nullptr;
-}
 
 void MoxiUiLayer::addHideBannerUI(engine::Node* dialog) {
     if (!dialog) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/MoxiSingleton.h"
+
 #include "framework/MoxiBaseView.h"
 
 /// The dialog layer: dialogs and panels above the button bar. A dialog added through
@@ -9,8 +11,6 @@ class MoxiUiLayer : public MoxiBaseView {
 public:
     /// The one layer, created on first use.
     static MoxiUiLayer* getInstance();
-    /// Test-only: takes the layer off its parent and forgets it.
-    static void resetInstanceForTesting();
 
     /// Adds `dialog`, remembers whether the banner was shown and, if so, hides it.
     void addHideBannerUI(engine::Node* dialog);
@@ -21,6 +21,7 @@ public:
     bool getBannerWasVisible() const { return bannerWasVisible; }
 
 private:
+    friend class MoxiNodeInstance<MoxiUiLayer>;
     MoxiUiLayer() = default;
 
     // One flag for the whole layer: each addHideBannerUI overwrites it.

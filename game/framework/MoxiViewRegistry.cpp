@@ -2,78 +2,106 @@
 
 #include "engine/base/Log.h"
 
+#include <string>
+
 namespace {
 
 constexpr const char* kTag = "MoxiViewRegistry";
 
-template <typename Key, typename Fn>
-void store(std::map<Key, Fn>& table, const Key& key, Fn fn) {
-    if (fn) {
-        table[key] = std::move(fn);
-    } else {
-        table.erase(key);
+// A copy of the entry is called: a factory may change the registry while it runs.
+engine::Node* build(const MoxiViewRegistry::ViewFactory& entry, const std::string& what) {
+    if (!entry) {
+        FC_LOGD(kTag, "no view registered for %s; nothing built", what.c_str());
+        return nullptr;
     }
+    const MoxiViewRegistry::ViewFactory factory = entry;
+    engine::Node* view = factory();
+    if (view == nullptr) FC_LOGW(kTag, "the view of %s could not be built", what.c_str());
+    return view;
 }
 
 } // namespace
+
+const char* moxiViewName(MoxiView view) {
+    switch (view) {
+    case MoxiView::PrivacyConsent: return "YinSiView";
+    case MoxiView::PrivacyPolicyText: return "YinSiZhengCeKuangView";
+    case MoxiView::PrivacyPolicyButton: return "YinSiZhengCeShuPingView";
+    case MoxiView::ExitDialog: return "TuiChuView";
+    case MoxiView::MoreGamesButton: return "MoreGamesBtnView";
+    case MoxiView::MoreGamesPanel: return "MoreGamesView";
+    case MoxiView::CustomerService: return "KeFuBtnView";
+    case MoxiView::RateUs: return "RateUsView";
+    case MoxiView::YouMayLike: return "CaiNiXiHuanView";
+    case MoxiView::Album: return "CollectionView";
+    case MoxiView::PictureDialog: return "PrintScreenView";
+    case MoxiView::MaternityRoom: return "MaternityView";
+    case MoxiView::SkinRoom: return "SkinView";
+    case MoxiView::IntestinesRoom: return "IntestinesView";
+    case MoxiView::Count: break;
+    }
+    return "?";
+}
+
+const char* moxiHookName(MoxiHook hook) {
+    switch (hook) {
+    case MoxiHook::RequestNewApps: return "AppManager::addXinAppHttp";
+    case MoxiHook::RequestHotApps: return "AppManager::addHuoBaoAppHttp";
+    case MoxiHook::RequestExitApps: return "AppManager::addTuiChuAppHttp";
+    case MoxiHook::RequestPrivacyText: return "YinSiZhengCeManager::addYinSiHttp";
+    case MoxiHook::RatingCheck: return "PingFenManager::check_add_pingfen";
+    case MoxiHook::PetChoiceFinish: return "SelectPetView::addFinishPet";
+    case MoxiHook::PetDressStory: return "PetDressView::addJuQing";
+    case MoxiHook::Count: break;
+    }
+    return "?";
+}
 
 MoxiViewRegistry& MoxiViewRegistry::getInstance() {
     static MoxiViewRegistry* instance = new MoxiViewRegistry();
     return *instance;
 }
 
-void MoxiViewRegistry::setSceneView(int scene, ViewFactory factory) { store(scenes_, scene, std::move(factory)); }
+void MoxiViewRegistry::setSceneView(int scene, ViewFactory factory) {
+    if (factory) {
+        scenes_[scene] = std::move(factory);
+    } else {
+        scenes_.erase(scene);
+    }
+}
 
 bool MoxiViewRegistry::hasSceneView(int scene) const { return scenes_.count(scene) != 0; }
 
 engine::Node* MoxiViewRegistry::createSceneView(int scene) const {
     auto it = scenes_.find(scene);
-    if (it == scenes_.end()) {
-        FC_LOGD(kTag, "no view registered for scene %d; nothing built", scene);
-        return nullptr;
-    }
-    // A copy: the factory may change the registry while it runs.
-    const ViewFactory factory = it->second;
-    engine::Node* view = factory();
-    if (view == nullptr) FC_LOGW(kTag, "the view of scene %d could not be built", scene);
-    return view;
+    return build(it == scenes_.end() ? ViewFactory() : it->second, "scene " + std::to_string(scene));
 }
 
-void MoxiViewRegistry::setDialog(const std::string& name, ViewFactory factory) {
-    store(dialogs_, name, std::move(factory));
+void MoxiViewRegistry::setView(MoxiView view, ViewFactory factory) { views_.at(std::size_t(view)) = std::move(factory); }
+
+bool MoxiViewRegistry::hasView(MoxiView view) const { return bool(views_.at(std::size_t(view))); }
+
+engine::Node* MoxiViewRegistry::createView(MoxiView view) const {
+    return build(views_.at(std::size_t(view)), moxiViewName(view));
 }
 
-bool MoxiViewRegistry::hasDialog(const std::string& name) const { return dialogs_.count(name) != 0; }
+void MoxiViewRegistry::setHook(MoxiHook hook, Hook call) { hooks_.at(std::size_t(hook)) = std::move(call); }
 
-engine::Node* MoxiViewRegistry::createDialog(const std::string& name) const {
-    auto it = dialogs_.find(name);
-    if (it == dialogs_.end()) {
-        FC_LOGD(kTag, "no dialog registered as \"%s\"; nothing built", name.c_str());
-        return nullptr;
-    }
-    const ViewFactory factory = it->second;
-    engine::Node* view = factory();
-    if (view == nullptr) FC_LOGW(kTag, "dialog \"%s\" could not be built", name.c_str());
-    return view;
-}
+bool MoxiViewRegistry::hasHook(MoxiHook hook) const { return bool(hooks_.at(std::size_t(hook))); }
 
-void MoxiViewRegistry::setHook(const std::string& name, Hook hook) { store(hooks_, name, std::move(hook)); }
-
-bool MoxiViewRegistry::hasHook(const std::string& name) const { return hooks_.count(name) != 0; }
-
-bool MoxiViewRegistry::callHook(const std::string& name) const {
-    auto it = hooks_.find(name);
-    if (it == hooks_.end()) {
-        FC_LOGD(kTag, "no hook registered as \"%s\"; call skipped", name.c_str());
+bool MoxiViewRegistry::callHook(MoxiHook hook) const {
+    const Hook& entry = hooks_.at(std::size_t(hook));
+    if (!entry) {
+        FC_LOGD(kTag, "no call registered for %s; skipped", moxiHookName(hook));
         return false;
     }
-    const Hook hook = it->second;
-    hook();
+    const Hook call = entry;
+    call();
     return true;
 }
 
 void MoxiViewRegistry::clear() {
     scenes_.clear();
-    dialogs_.clear();
-    hooks_.clear();
+    for (auto& v : views_) v = nullptr;
+    for (auto& h : hooks_) h = nullptr;
 }

@@ -7,10 +7,7 @@
 
 #include <algorithm>
 
-SelectOperateManager& SelectOperateManager::getInstance() {
-    static SelectOperateManager* instance = new SelectOperateManager();
-    return *instance;
-}
+SelectOperateManager& SelectOperateManager::getInstance() { return MoxiInstance<SelectOperateManager>::get(); }
 
 void SelectOperateManager::addSelectOperate(engine::Node* node, const engine::Vec2& leftBottom,
                                             const engine::Vec2& rightTop) {

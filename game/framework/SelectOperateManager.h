@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/MoxiSingleton.h"
+
 #include "engine/base/RefPtr.h"
 #include "engine/math/Vec2.h"
 
@@ -27,6 +29,7 @@ public:
     SelectOperateView* getSelectOperate() const { return current_.get(); }
 
 private:
+    friend class MoxiInstance<SelectOperateManager>;
     SelectOperateManager() = default;
     engine::WeakPtr<SelectOperateView> current_;
 };

@@ -94,7 +94,7 @@ void MoxiSDKManager::onApp(const std::string& link) {
 void MoxiSDKManager::onYinSiZhengCe() {
     engine::Scene* scene = engine::Director::getInstance().getRunningScene();
     if (!scene) return;
-    if (engine::Node* box = MoxiViewRegistry::getInstance().createDialog(MoxiViewRegistry::kPrivacyPolicyText)) {
+    if (engine::Node* box = MoxiViewRegistry::getInstance().createView(MoxiView::PrivacyPolicyText)) {
         scene->addChild(box);
     }
 }

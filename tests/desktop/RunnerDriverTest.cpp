@@ -1,5 +1,6 @@
 // The runner in-process with a host driver standing in for the game's start-up: checks what
 // reaches the game (start, touches, keys) and what the state dump reports back.
+#include "app/MoxiGame.h"
 #include "desktop/Runner.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -97,7 +98,7 @@ public:
 TEST(RunnerWithDriver, DrivesTheGameAndDumpsWhatItDid) {
     engine::Director::getInstance().reset();
     engine::KeyValueStore::resetInstance();
-    MoxiData::resetInstanceForTesting();
+    MoxiGame::resetForTesting();
     FakeGame game;
     engine::HostBridge::getInstance().setDriver(&game);
     fctest::TempDir dir;
@@ -186,7 +187,7 @@ TEST(RunnerWithDriver, DrivesTheGameAndDumpsWhatItDid) {
     EXPECT_EQ(names, (std::vector<std::string>{"MoxiMainLayer", "Layer"}));
     EXPECT_STREQ(layers["Layer"]["name"].GetString(), "effects");
     engine::Director::getInstance().reset();
-    MoxiData::resetInstanceForTesting();
+    MoxiGame::resetForTesting();
 }
 
 namespace {
@@ -209,18 +210,11 @@ public:
     void enterForeground() override {}
 };
 
-void resetGameLayers() {
-    MoxiBgLayer::resetInstanceForTesting();
-    ::MoxiMainLayer::resetInstanceForTesting();
-    MoxiUiLayer::resetInstanceForTesting();
-    MoxiEffectLayer::resetInstanceForTesting();
-}
-
 } // namespace
 
 TEST(RunnerWithDriver, DumpsTheGamesOwnLayersByClassName) {
     engine::Director::getInstance().reset();
-    resetGameLayers();
+    MoxiGame::resetForTesting();
     LayeredGame game;
     engine::HostBridge::getInstance().setDriver(&game);
     fctest::TempDir dir;
@@ -235,7 +229,7 @@ TEST(RunnerWithDriver, DumpsTheGamesOwnLayersByClassName) {
     int status = desktop::Runner(options, FC_ASSET_PACK_DIR).run();
     engine::HostBridge::getInstance().setDriver(nullptr);
     engine::Director::getInstance().reset();
-    resetGameLayers();
+    MoxiGame::resetForTesting();
     ASSERT_EQ(status, 0);
 
     rapidjson::Document doc;

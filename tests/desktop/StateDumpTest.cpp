@@ -1,3 +1,4 @@
+#include "app/MoxiGame.h"
 #include "desktop/StateDump.h"
 
 #include "framework/MoxiData.h"
@@ -103,7 +104,7 @@ TEST(StateDump, NumbersThatAreNotFiniteStillGiveValidJson) {
 }
 
 TEST(StateDump, GameStateListsEveryFieldOfTheRecord) {
-    MoxiData::resetInstanceForTesting();
+    MoxiGame::resetForTesting();
     MoxiData::getInstance().setCoinNum(7);
     MoxiData::getInstance().setAppList({"pkg.a"});
     auto fields = collectGameState();
@@ -114,7 +115,7 @@ TEST(StateDump, GameStateListsEveryFieldOfTheRecord) {
     EXPECT_EQ(doc["gameState"]["CoinNum"].GetInt(), 7);
     EXPECT_EQ(doc["gameState"]["Pet"].GetInt(), 2);
     EXPECT_STREQ(doc["gameState"]["AppList"][0].GetString(), "pkg.a");
-    MoxiData::resetInstanceForTesting();
+    MoxiGame::resetForTesting();
 }
 
 TEST(StateDump, WritesTheFileAndReportsAnUnwritablePath) {

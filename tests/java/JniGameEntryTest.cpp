@@ -1,5 +1,6 @@
 // The game's native callbacks, called the way the host calls them: from Java, through the JVM's
 // binding of the native methods declared in the host's classes.
+#include "app/MoxiGame.h"
 #include "framework/MoxiButtonLayer.h"
 #include "framework/MoxiData.h"
 #include "framework/MoxiScreenManager.h"
@@ -24,15 +25,12 @@ protected:
     void SetUp() override {
         ASSERT_NE(jvm().vm, nullptr);
         ASSERT_TRUE(bootEngineInJvm());
-        MoxiData::resetInstanceForTesting();
-        MoxiButtonLayer::resetInstanceForTesting();
+        MoxiGame::resetForTesting();
         takeCalls();
     }
     void TearDown() override {
         setBannerHeight("50");
-        MoxiButtonLayer::resetInstanceForTesting();
-        MoxiData::resetInstanceForTesting();
-        MoxiScreenManager::resetInstanceForTesting();
+        MoxiGame::resetForTesting();
     }
 
     static JNIEnv* env() { return jvm().env; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/scene/NodePath.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,11 +10,7 @@
 namespace desktop {
 
 /// One step of a node path: a node name, optionally with `#TAG` (`step#3`).
-struct PathStep {
-    std::string name;
-    std::optional<int> tag;
-    bool operator==(const PathStep&) const = default;
-};
+using PathStep = engine::NodePathStep;
 
 /// Where a touch goes: a point in window pixels (origin top left, y down, as in a screenshot)
 /// or a node path resolved against the running scene when the command runs.
@@ -55,8 +53,7 @@ struct ScriptParseResult {
 /// quoted with double quotes.
 ScriptParseResult parseScript(std::string_view text);
 
-/// Reads a node path such as `bingli/pet#2`; nullopt with `error` set when it is malformed.
-std::optional<std::vector<PathStep>> parseNodePath(std::string_view text, std::string& error);
+using engine::parseNodePath;
 
 const char* hostEventName(HostEvent event);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/MoxiGameProbe.h"
+
 #include "engine/storage/KeyValueStore.h"
 
 #include <map>
@@ -12,7 +14,7 @@
 namespace desktop {
 
 /// A value of the game state record: a flag, a number, or a list of texts.
-using GameStateValue = std::variant<bool, int, std::string, std::vector<std::string>>;
+using GameStateValue = MoxiGameProbe::Value;
 
 struct HostCallEntry {
     double t = 0.0;

@@ -6,12 +6,7 @@ namespace {
 constexpr int kCardCount = 12;
 }
 
-CollectionManager& CollectionManager::getInstance() {
-    static CollectionManager* instance = new CollectionManager();
-    return *instance;
-}
-
-void CollectionManager::resetInstanceForTesting() { getInstance() = CollectionManager(); }
+CollectionManager& CollectionManager::getInstance() { return MoxiInstance<CollectionManager>::get(); }
 
 CollectionManager::CollectionManager() { onInitCollect(); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/MoxiSingleton.h"
+
 #include <vector>
 
 /// One album card: its number, its value and whether it has been collected.
@@ -16,9 +18,6 @@ public:
     /// The one manager, created on first use with cards 1 to 12, none collected.
     static CollectionManager& getInstance();
 
-    /// Test-only: gives the one manager its fresh state (twelve cards, none collected).
-    static void resetInstanceForTesting();
-
     /// Appends cards 1 to 12 with value 5 + 100 × (id − 1), none collected.
     void onInitCollect();
 
@@ -33,6 +32,7 @@ public:
     const std::vector<COLLECTION_TYPE>& getCollectList() const { return cards_; }
 
 private:
+    friend class MoxiInstance<CollectionManager>;
     CollectionManager();
 
     std::vector<COLLECTION_TYPE> cards_;

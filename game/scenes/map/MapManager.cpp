@@ -8,12 +8,7 @@ namespace {
 constexpr int kMapStepCount = 6;
 }
 
-MapManager& MapManager::getInstance() {
-    static MapManager* instance = new MapManager();
-    return *instance;
-}
-
-void MapManager::resetInstanceForTesting() { getInstance() = MapManager(); }
+MapManager& MapManager::getInstance() { return MoxiInstance<MapManager>::get(); }
 
 MapManager::MapManager() { onInitMap(); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/MoxiSingleton.h"
+
 #include <vector>
 
 /// One step of the map: its number and whether it is open.
@@ -15,9 +17,7 @@ class MapManager {
 public:
     /// The one manager, created on first use with steps 1 to 6, none open.
     static MapManager& getInstance();
-
-    /// Test-only: gives the one manager its fresh state (steps 1 to 6 closed, nothing new).
-    static void resetInstanceForTesting();
+    virtual ~MapManager() = default;
 
     /// Appends steps 1 to 6, none open.
     void onInitMap();
@@ -37,6 +37,7 @@ public:
     virtual void setNewOpenMap(int value) { newOpenMap_ = value; }
 
 private:
+    friend class MoxiInstance<MapManager>;
     MapManager();
 
     int newOpenMap_ = 0;

@@ -12,12 +12,7 @@ constexpr int kTrophyCount = 5;
 constexpr const char* kTag = "TrophyManager";
 }
 
-TrophyManager& TrophyManager::getInstance() {
-    static TrophyManager* instance = new TrophyManager();
-    return *instance;
-}
-
-void TrophyManager::resetInstanceForTesting() { getInstance() = TrophyManager(); }
+TrophyManager& TrophyManager::getInstance() { return MoxiInstance<TrophyManager>::get(); }
 
 TrophyManager::TrophyManager() { onInitTrophy(); }
 

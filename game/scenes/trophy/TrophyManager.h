@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/MoxiSingleton.h"
+
 #include <functional>
 #include <vector>
 
@@ -25,9 +27,7 @@ public:
 
     /// The one manager, created on first use with trophies 1 to 5, none won, none placed.
     static TrophyManager& getInstance();
-
-    /// Test-only: gives the one manager its fresh state (nothing won or waiting, no popup hook).
-    static void resetInstanceForTesting();
+    virtual ~TrophyManager() = default;
 
     /// Appends trophies 1 to 5, none won, each at (0, 0).
     void onInitTrophy();
@@ -60,6 +60,7 @@ public:
     virtual void setNewOpenTrophy(int value) { newOpenTrophy_ = value; }
 
 private:
+    friend class MoxiInstance<TrophyManager>;
     TrophyManager();
     TROPHY_TYPE* findTrophy(int id);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MoxiGame.h"
 #include "framework/MoxiBaseView.h"
 #include "framework/MoxiBgLayer.h"
 #include "framework/MoxiButtonLayer.h"
@@ -75,10 +76,9 @@ protected:
                 return TestView::create("scene" + std::to_string(n));
             });
         }
-        for (const char* hook : {MoxiViewRegistry::kRequestNewApps, MoxiViewRegistry::kRequestHotApps,
-                                 MoxiViewRegistry::kRequestExitApps, MoxiViewRegistry::kRequestPrivacyText,
-                                 MoxiViewRegistry::kRatingCheck}) {
-            registry.setHook(hook, [this, hook] { log.push_back(std::string("hook ") + hook); });
+        for (MoxiHook hook : {MoxiHook::RequestNewApps, MoxiHook::RequestHotApps, MoxiHook::RequestExitApps,
+                              MoxiHook::RequestPrivacyText, MoxiHook::RatingCheck}) {
+            registry.setHook(hook, [this, hook] { log.push_back(std::string("hook ") + moxiHookName(hook)); });
         }
     }
 
@@ -91,19 +91,10 @@ protected:
         EngineFixture::TearDown();
     }
 
+    // A fresh game whose registry holds only the fixture's stand-ins.
     static void resetGame() {
+        MoxiGame::resetForTesting();
         MoxiViewRegistry::getInstance().clear();
-        MoxiScreenManager::resetInstanceForTesting();
-        MoxiEffectLayer::resetInstanceForTesting();
-        MoxiUiLayer::resetInstanceForTesting();
-        MoxiButtonLayer::resetInstanceForTesting();
-        MoxiMainLayer::resetInstanceForTesting();
-        MoxiBgLayer::resetInstanceForTesting();
-        MoxiSoundManager::resetInstanceForTesting();
-        MoxiData::resetInstanceForTesting();
-        MapManager::resetInstanceForTesting();
-        TrophyManager::resetInstanceForTesting();
-        CollectionManager::resetInstanceForTesting();
     }
 
     /// Starts the game like the host; with `consent` the player agreed at an earlier start.

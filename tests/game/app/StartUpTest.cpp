@@ -46,7 +46,7 @@ TEST_F(StartUpTest, LaunchOrderAndBothConsentBranches) {
         TearDown();
         SetUp();
         if (c.consentViewRegistered) {
-            MoxiViewRegistry::getInstance().setDialog(MoxiViewRegistry::kPrivacyConsent,
+            MoxiViewRegistry::getInstance().setView(MoxiView::PrivacyConsent,
                                                       [] { return TestView::create("consent"); });
         }
         start(c.consent);
@@ -176,7 +176,7 @@ TEST_F(StartUpTest, BackgroundAndForegroundOnlyStopAndRestartTheFrameLoop) {
 
 TEST_F(StartUpTest, TheBackKeyOpensOneExitDialog) {
     int made = 0;
-    MoxiViewRegistry::getInstance().setDialog(MoxiViewRegistry::kExitDialog, [&made] {
+    MoxiViewRegistry::getInstance().setView(MoxiView::ExitDialog, [&made] {
         ++made;
         return TestView::create("exit");
     });

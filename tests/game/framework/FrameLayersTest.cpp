@@ -1,3 +1,4 @@
+#include "app/MoxiGame.h"
 #include "ViewFixture.h"
 
 #include "framework/MoxiData.h"
@@ -24,7 +25,7 @@ protected:
 
     /// Fills the exit dialog entry with a plain view, counting how many were made.
     void registerExitDialog() {
-        MoxiViewRegistry::getInstance().setDialog(MoxiViewRegistry::kExitDialog, [this]() -> Node* {
+        MoxiViewRegistry::getInstance().setView(MoxiView::ExitDialog, [this]() -> Node* {
             ++dialogsMade;
             return SUIView::create();
         });
@@ -107,7 +108,7 @@ TEST_F(FrameLayersTest, LayersAreOneEachAndDrawnInTheirOrder) {
     EXPECT_EQ(children[3], MoxiEffectLayer::getInstance());
     EXPECT_EQ(MoxiMainLayer::getInstance()->getContentSize(), (engine::Size{1020.f, 2048.f}));
     // Created before anything adds them and kept when nothing does.
-    resetLayers();
+    resetGame();
     MoxiMainLayer* main = MoxiMainLayer::getInstance();
     frames(2);
     EXPECT_EQ(MoxiMainLayer::getInstance(), main);
@@ -139,7 +140,7 @@ class HideBannerDialogTest : public FrameLayersTest {
 protected:
     void SetUp() override {
         FrameLayersTest::SetUp();
-        MoxiData::resetInstanceForTesting();
+        MoxiGame::resetForTesting();
         // On the map: the banner may be asked for from scene 3 on.
         MoxiScreenManager::getInstance().currentScene = 3;
         host = std::make_shared<engine::StandInHostBackend>([] { return 0.0; });
@@ -148,8 +149,7 @@ protected:
     }
     void TearDown() override {
         engine::HostBridge::getInstance().setBackend(nullptr);
-        MoxiData::resetInstanceForTesting();
-        MoxiScreenManager::resetInstanceForTesting();
+        MoxiGame::resetForTesting();
         FrameLayersTest::TearDown();
     }
     size_t callsTo(const char* method) const { return host->callsTo(method).size(); }

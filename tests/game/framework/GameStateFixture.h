@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MoxiGame.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
 #include "framework/MoxiData.h"
@@ -30,12 +31,7 @@ protected:
         resetGameState();
     }
 
-    static void resetGameState() {
-        MoxiData::resetInstanceForTesting();
-        MapManager::resetInstanceForTesting();
-        TrophyManager::resetInstanceForTesting();
-        CollectionManager::resetInstanceForTesting();
-    }
+    static void resetGameState() { MoxiGame::resetForTesting(); }
 
     /// What a new process would find: the store reopened from its file, fresh singletons, the
     /// saved state read as at launch.

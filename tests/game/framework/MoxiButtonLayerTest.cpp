@@ -26,7 +26,7 @@ protected:
     explicit MoxiButtonLayerTest(engine::Size window = {1080.f, 1920.f}) : FrameFixture(window) {}
 
     void beforeStack() override {
-        MoxiViewRegistry::getInstance().setDialog(MoxiViewRegistry::kMoreGamesButton, [] {
+        MoxiViewRegistry::getInstance().setView(MoxiView::MoreGamesButton, [] {
             engine::Node* button = engine::Node::create();
             button->setName(kMoreGamesName);
             button->setContentSize({80.f, 60.f});
@@ -311,13 +311,13 @@ TEST_F(MoxiButtonLayerTest, HomeAndMapFoldAndSwitchScene) {
 
 TEST_F(MoxiButtonLayerTest, TheOtherFanButtonsReachTheirTargets) {
     int albums = 0;
-    MoxiViewRegistry::getInstance().setDialog(MoxiViewRegistry::kAlbum, [&albums] {
+    MoxiViewRegistry::getInstance().setView(MoxiView::Album, [&albums] {
         ++albums;
         engine::Node* n = engine::Node::create();
         n->setName("album");
         return n;
     });
-    MoxiViewRegistry::getInstance().setDialog(MoxiViewRegistry::kPictureDialog, [] {
+    MoxiViewRegistry::getInstance().setView(MoxiView::PictureDialog, [] {
         engine::Node* n = engine::Node::create();
         n->setName("picture");
         return n;
@@ -351,8 +351,8 @@ TEST_F(MoxiButtonLayerTest, TheOtherFanButtonsReachTheirTargets) {
 
 TEST_F(MoxiButtonLayerTest, NextEndsTheStepPerScene) {
     int finishes = 0, stories = 0;
-    MoxiViewRegistry::getInstance().setHook(MoxiViewRegistry::kPetChoiceFinish, [&finishes] { ++finishes; });
-    MoxiViewRegistry::getInstance().setHook(MoxiViewRegistry::kPetDressStory, [&stories] { ++stories; });
+    MoxiViewRegistry::getInstance().setHook(MoxiHook::PetChoiceFinish, [&finishes] { ++finishes; });
+    MoxiViewRegistry::getInstance().setHook(MoxiHook::PetDressStory, [&stories] { ++stories; });
     struct Case {
         int scene;
         double overlayAt; // < 0: never
@@ -408,7 +408,7 @@ TEST_F(MoxiButtonLayerTest, NextEndsTheStepPerScene) {
 }
 
 TEST_F(MoxiButtonLayerTest, LeavingThePetChoiceAfterNextCancelsItsOverlayAndSwitch) {
-    MoxiViewRegistry::getInstance().setHook(MoxiViewRegistry::kPetChoiceFinish, [] {});
+    MoxiViewRegistry::getInstance().setHook(MoxiHook::PetChoiceFinish, [] {});
     for (const char* button : {"home", "map"}) {
         SCOPED_TRACE(button);
         setScene(4);

@@ -1,3 +1,4 @@
+#include "app/MoxiGame.h"
 #include "framework/MoxiColorManager.h"
 
 #include "engine/base/Log.h"
@@ -33,10 +34,10 @@ protected:
     MoxiColorManagerTest() : EngineFixture({480.f, 320.f}) {}
     void SetUp() override {
         EngineFixture::SetUp();
-        MoxiColorManager::resetInstanceForTesting();
+        MoxiGame::resetForTesting();
     }
     void TearDown() override {
-        MoxiColorManager::resetInstanceForTesting();
+        MoxiGame::resetForTesting();
         EngineFixture::TearDown();
     }
     static MoxiColorManager& colour() { return MoxiColorManager::getInstance(); }

@@ -1,3 +1,4 @@
+#include "app/MoxiGame.h"
 #include "framework/MoxiData.h"
 
 #include <gtest/gtest.h>
@@ -64,8 +65,8 @@ const std::vector<BoolField>& boolFields() {
 
 class MoxiDataTest : public ::testing::Test {
 protected:
-    void SetUp() override { MoxiData::resetInstanceForTesting(); }
-    void TearDown() override { MoxiData::resetInstanceForTesting(); }
+    void SetUp() override { MoxiGame::resetForTesting(); }
+    void TearDown() override { MoxiGame::resetForTesting(); }
     MoxiData& data() { return MoxiData::getInstance(); }
 };
 
@@ -83,7 +84,7 @@ TEST_F(MoxiDataTest, EverySetterStoresIntoItsOwnField) {
 
     const auto& bools = boolFields();
     for (size_t i = 0; i < bools.size(); ++i) {
-        MoxiData::resetInstanceForTesting();
+        MoxiInstance<MoxiData>::resetForTesting();
         (data().*bools[i].set)(true);
         for (size_t j = 0; j < bools.size(); ++j) EXPECT_EQ((data().*bools[j].get)(), i == j) << bools[i].name << " set, read " << bools[j].name;
         (data().*bools[i].set)(false);
@@ -112,7 +113,7 @@ TEST_F(MoxiDataTest, ResetGivesBackTheDefaults) {
     data().setHuaWen(6);
     data().setBannerClose(true);
     data().setAppList({"com.a"});
-    MoxiData::resetInstanceForTesting();
+    MoxiInstance<MoxiData>::resetForTesting();
     EXPECT_EQ(data().getPet(), 2);
     EXPECT_EQ(data().getHuaWen(), 1);
     EXPECT_FALSE(data().getBannerClose());

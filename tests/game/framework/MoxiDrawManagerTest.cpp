@@ -1,3 +1,4 @@
+#include "app/MoxiGame.h"
 #include "framework/MoxiDrawManager.h"
 
 #include "engine/base/Log.h"
@@ -36,10 +37,10 @@ protected:
 
     void SetUp() override {
         EngineFixture::SetUp();
-        MoxiDrawManager::resetInstanceForTesting();
+        MoxiGame::resetForTesting();
     }
     void TearDown() override {
-        MoxiDrawManager::resetInstanceForTesting();
+        MoxiGame::resetForTesting();
         EngineFixture::TearDown();
     }
 
@@ -123,7 +124,7 @@ TEST_F(MoxiDrawManagerTest, ClearPassTakesFortyPercentOfWhatRemainsPerStamp) {
 TEST_F(MoxiDrawManagerTest, ShortMovesPaintTheDiscAndOneHorizontalBar) {
     for (const float length : {0.f, 0.5f}) {
         SCOPED_TRACE(length);
-        MoxiDrawManager::resetInstanceForTesting();
+        MoxiInstance<MoxiDrawManager>::resetForTesting();
         pictures(40, 40, grey(0), grey(255));
         move({20.f, 20.f}, {20.f + length, 20.f}, DRAWTYPE_CLEAR, 5, true);
         EXPECT_EQ(at(20, 20), grey(163)); // disc and bar
@@ -151,7 +152,7 @@ TEST_F(MoxiDrawManagerTest, DiscCoversPixelsStrictlyInsideTheRadiusAndIsClippedA
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MoxiDrawManager::resetInstanceForTesting();
+        MoxiInstance<MoxiDrawManager>::resetForTesting();
         pictures(120, 90, grey(0), grey(255));
         dot(c.centre, DRAWTYPE_CLEAR, 50);
         const int cx = static_cast<int>(c.centre.x);
@@ -302,7 +303,7 @@ TEST_F(MoxiDrawManagerTest, StrokesAreClippedAtAllFourEdges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MoxiDrawManager::resetInstanceForTesting();
+        MoxiInstance<MoxiDrawManager>::resetForTesting();
         pictures(40, 30, grey(0), grey(255));
         move(c.a, c.b, DRAWTYPE_COPY, 10, true);
         const auto changed = changedPixels(grey(0));

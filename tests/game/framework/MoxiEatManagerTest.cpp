@@ -1,3 +1,4 @@
+#include "app/MoxiGame.h"
 #include "framework/MoxiEatManager.h"
 
 #include "engine/event/Touch.h"
@@ -31,7 +32,7 @@ protected:
         MoxiEatManager::setTargetForTesting(sprite, std::make_unique<Image>(20, 10, kFur));
     }
     void TearDown() override {
-        MoxiEatManager::resetInstanceForTesting();
+        MoxiGame::resetForTesting();
         EngineFixture::TearDown();
     }
     static MoxiEatManager& eat() { return MoxiEatManager::getInstance(); }
@@ -87,7 +88,7 @@ TEST_F(MoxiEatManagerTest, SinglePixelsAndMissingTargets) {
     engine::Texture2D* old = sprite->getTexture();
     eat().onClick(nullptr, 5);
     EXPECT_EQ(sprite->getTexture(), old);
-    MoxiEatManager::resetInstanceForTesting();
+    MoxiInstance<MoxiEatManager>::resetForTesting();
     bite(105.f, 55.f, 3);
     eat().onChangeRGB(1, 1);
     EXPECT_EQ(sprite->getTexture(), old);

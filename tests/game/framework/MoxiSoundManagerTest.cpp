@@ -1,3 +1,4 @@
+#include "app/MoxiGame.h"
 #include "framework/MoxiSoundManager.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -26,10 +27,10 @@ protected:
         recorder = backend.get();
         engine::AudioEngine::getInstance().setBackend(std::move(backend));
         engine::AudioEngine::getInstance().setPathResolver([](const std::string& name) { return "/snd/" + name; });
-        MoxiSoundManager::resetInstanceForTesting();
+        MoxiGame::resetForTesting();
     }
     void TearDown() override {
-        MoxiSoundManager::resetInstanceForTesting();
+        MoxiGame::resetForTesting();
         engine::AudioEngine::getInstance().setPathResolver(nullptr);
         engine::AudioEngine::getInstance().setBackend(nullptr);
     }

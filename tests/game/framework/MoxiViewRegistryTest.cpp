@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,52 +91,67 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const MoxiViewRegistry& r) { return r.hasSceneView(4); },
                   [](const MoxiViewRegistry& r) { return r.createSceneView(4); },
                   [](const MoxiViewRegistry& r) { return r.createSceneView(5); }, "scene 4"},
-        TableCase{"Dialog",
-                  [](MoxiViewRegistry& r, Factory f) { r.setDialog(MoxiViewRegistry::kExitDialog, std::move(f)); },
-                  [](const MoxiViewRegistry& r) { return r.hasDialog("TuiChuView"); },
-                  [](const MoxiViewRegistry& r) { return r.createDialog("TuiChuView"); },
-                  [](const MoxiViewRegistry& r) { return r.createDialog("tuichuview"); }, "\"TuiChuView\""}),
+        TableCase{"View", [](MoxiViewRegistry& r, Factory f) { r.setView(MoxiView::ExitDialog, std::move(f)); },
+                  [](const MoxiViewRegistry& r) { return r.hasView(MoxiView::ExitDialog); },
+                  [](const MoxiViewRegistry& r) { return r.createView(MoxiView::ExitDialog); },
+                  [](const MoxiViewRegistry& r) { return r.createView(MoxiView::PrivacyConsent); }, "TuiChuView"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RegistryTest, HooksRunWhenFilledAndAreSkippedOtherwise) {
     engine::LogCapture log;
-    EXPECT_FALSE(registry().callHook(MoxiViewRegistry::kRatingCheck));
+    EXPECT_FALSE(registry().callHook(MoxiHook::RatingCheck));
     EXPECT_TRUE(log.contains("PingFenManager::check_add_pingfen", engine::LogLevel::Debug));
 
     std::vector<std::string> calls;
-    registry().setHook(MoxiViewRegistry::kRequestNewApps, [&] { calls.push_back("new"); });
-    registry().setHook(MoxiViewRegistry::kRequestHotApps, [&] { calls.push_back("hot"); });
-    EXPECT_TRUE(registry().callHook(MoxiViewRegistry::kRequestHotApps));
-    EXPECT_TRUE(registry().callHook(MoxiViewRegistry::kRequestNewApps));
-    EXPECT_FALSE(registry().callHook(MoxiViewRegistry::kRequestExitApps));
+    registry().setHook(MoxiHook::RequestNewApps, [&] { calls.push_back("new"); });
+    registry().setHook(MoxiHook::RequestHotApps, [&] { calls.push_back("hot"); });
+    EXPECT_TRUE(registry().callHook(MoxiHook::RequestHotApps));
+    EXPECT_TRUE(registry().callHook(MoxiHook::RequestNewApps));
+    EXPECT_FALSE(registry().callHook(MoxiHook::RequestExitApps));
     EXPECT_EQ(calls, (std::vector<std::string>{"hot", "new"}));
 
-    registry().setHook(MoxiViewRegistry::kRequestHotApps, MoxiViewRegistry::Hook());
-    EXPECT_FALSE(registry().hasHook(MoxiViewRegistry::kRequestHotApps));
-    EXPECT_FALSE(registry().callHook(MoxiViewRegistry::kRequestHotApps));
+    registry().setHook(MoxiHook::RequestHotApps, MoxiViewRegistry::Hook());
+    EXPECT_FALSE(registry().hasHook(MoxiHook::RequestHotApps));
+    EXPECT_FALSE(registry().callHook(MoxiHook::RequestHotApps));
     EXPECT_EQ(calls.size(), 2u);
 }
 
 TEST_F(RegistryTest, HookMayUnfillItselfWhileRunning) {
     std::vector<int> captured(100, 1);
     int sum = 0;
-    registry().setHook("once", [&sum, captured] {
-        MoxiViewRegistry::getInstance().setHook("once", MoxiViewRegistry::Hook());
+    registry().setHook(MoxiHook::RatingCheck, [&sum, captured] {
+        MoxiViewRegistry::getInstance().setHook(MoxiHook::RatingCheck, MoxiViewRegistry::Hook());
         sum += captured[99];
     });
-    EXPECT_TRUE(registry().callHook("once"));
-    EXPECT_FALSE(registry().callHook("once"));
+    EXPECT_TRUE(registry().callHook(MoxiHook::RatingCheck));
+    EXPECT_FALSE(registry().callHook(MoxiHook::RatingCheck));
     EXPECT_EQ(sum, 1);
 }
 
 TEST_F(RegistryTest, ClearEmptiesEveryTable) {
     registry().setSceneView(2, [] { return fakeView(0); });
-    registry().setDialog(MoxiViewRegistry::kAlbum, [] { return fakeView(1); });
-    registry().setHook(MoxiViewRegistry::kPetDressStory, [] {});
+    registry().setView(MoxiView::Album, [] { return fakeView(1); });
+    registry().setHook(MoxiHook::PetDressStory, [] {});
     registry().clear();
     EXPECT_FALSE(registry().hasSceneView(2));
-    EXPECT_FALSE(registry().hasDialog(MoxiViewRegistry::kAlbum));
-    EXPECT_FALSE(registry().hasHook(MoxiViewRegistry::kPetDressStory));
+    EXPECT_FALSE(registry().hasView(MoxiView::Album));
+    EXPECT_FALSE(registry().hasHook(MoxiHook::PetDressStory));
+}
+
+// Every entry has its own slot and its own name in the log, so no two entries can be mixed up.
+TEST_F(RegistryTest, EveryEntryHasItsOwnSlotAndName) {
+    std::set<std::string> names;
+    for (int i = 0; i < int(MoxiView::Count); ++i) {
+        const auto view = MoxiView(i);
+        registry().setView(view, [i] { return fakeView(i % 8); });
+        EXPECT_TRUE(names.insert(moxiViewName(view)).second) << moxiViewName(view);
+        EXPECT_STRNE(moxiViewName(view), "?");
+    }
+    for (int i = 0; i < int(MoxiView::Count); ++i) EXPECT_EQ(registry().createView(MoxiView(i)), fakeView(i % 8));
+    for (int i = 0; i < int(MoxiHook::Count); ++i) {
+        EXPECT_TRUE(names.insert(moxiHookName(MoxiHook(i))).second) << moxiHookName(MoxiHook(i));
+        EXPECT_STRNE(moxiHookName(MoxiHook(i)), "?");
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MoxiGame.h"
 #include "framework/MoxiBaseView.h"
 #include "framework/MoxiBgLayer.h"
 #include "framework/MoxiEffectLayer.h"
@@ -52,26 +53,21 @@ protected:
         recorder = backend.get();
         engine::AudioEngine::getInstance().setBackend(std::move(backend));
         engine::AudioEngine::getInstance().setPathResolver([](const std::string& name) { return "/snd/" + name; });
-        MoxiSoundManager::resetInstanceForTesting();
-        MoxiViewRegistry::getInstance().clear();
-        resetLayers();
+        resetGame();
     }
 
     void TearDown() override {
-        resetLayers();
-        MoxiViewRegistry::getInstance().clear();
-        MoxiSoundManager::resetInstanceForTesting();
+        resetGame();
         engine::AudioEngine::getInstance().setPathResolver(nullptr);
         engine::AudioEngine::getInstance().setBackend(nullptr);
         EngineFixture::TearDown();
         engine::TextureCache::getInstance().removeAllTextures();
     }
 
-    static void resetLayers() {
-        MoxiBgLayer::resetInstanceForTesting();
-        MoxiMainLayer::resetInstanceForTesting();
-        MoxiUiLayer::resetInstanceForTesting();
-        MoxiEffectLayer::resetInstanceForTesting();
+    // A fresh game whose registry is empty: these tests fill the entries they need.
+    static void resetGame() {
+        MoxiGame::resetForTesting();
+        MoxiViewRegistry::getInstance().clear();
     }
 
     /// The layers this part of the frame owns, on the scene in drawing order, with `between`

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MoxiGame.h"
 #include "framework/MoxiButtonLayer.h"
 #include "framework/MoxiData.h"
 #include "framework/MoxiEffectLayer.h"
@@ -81,15 +82,9 @@ protected:
         EngineFixture::TearDown();
     }
 
+    // A fresh game whose registry is empty: these tests fill the entries they need.
     static void resetGame() {
-        MoxiButtonLayer::resetInstanceForTesting();
-        MoxiMainLayer::resetInstanceForTesting();
-        MoxiUiLayer::resetInstanceForTesting();
-        MoxiEffectLayer::resetInstanceForTesting();
-        MoxiScreenManager::resetInstanceForTesting();
-        MoxiSoundManager::resetInstanceForTesting();
-        TrophyManager::resetInstanceForTesting();
-        MoxiData::resetInstanceForTesting();
+        MoxiGame::resetForTesting();
         MoxiViewRegistry::getInstance().clear();
     }
 

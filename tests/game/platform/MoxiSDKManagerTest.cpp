@@ -313,7 +313,7 @@ TEST_F(BannerStateTest, TheLiftFollowsTheHostsHeightEachTime) {
 TEST_F(BannerStateTest, ThePolicyTextBoxGoesOnTheRunningSceneWhenRegistered) {
     MoxiSDKManager::onYinSiZhengCe(); // not registered: nothing
     EXPECT_EQ(scene()->getChildByName("policy_box"), nullptr);
-    MoxiViewRegistry::getInstance().setDialog(MoxiViewRegistry::kPrivacyPolicyText, [] {
+    MoxiViewRegistry::getInstance().setView(MoxiView::PrivacyPolicyText, [] {
         engine::Node* box = engine::Node::create();
         box->setName("policy_box");
         return box;

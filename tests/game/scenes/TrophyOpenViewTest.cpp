@@ -167,7 +167,7 @@ TEST_F(TrophyOpenViewTest, StandInReplacesThePopupUntilUnsetOrReset) {
     EXPECT_EQ(standIns, 1);
     EXPECT_EQ(popup(), nullptr);
 
-    TrophyManager::resetInstanceForTesting();
+    MoxiInstance<TrophyManager>::resetForTesting();
     TrophyManager::getInstance().onOpenTrophy(1);
     EXPECT_TRUE(TrophyManager::getInstance().getIsNewOpenTrophy());
     EXPECT_EQ(standIns, 1);

@@ -1,0 +1,7 @@
+#include "rooms/RoomViews.h"
+
+#include "framework/MoxiViewRegistry.h"
+
+void registerRoomViews(MoxiViewRegistry& registry) {
+    (void)registry;
+}

@@ -1,0 +1,7 @@
+#include "services/ServiceViews.h"
+
+#include "framework/MoxiViewRegistry.h"
+
+void registerServiceViews(MoxiViewRegistry& registry) {
+    (void)registry;
+}
