@@ -80,7 +80,8 @@ TEST_F(MoxiSDKManagerTest, PlainHostCallsUseTheirMethodNames) {
     for (const auto& call : host().calls()) EXPECT_EQ(call.descriptor, "()V");
 }
 
-TEST_F(MoxiSDKManagerTest, BannerHeightIsTheHostsNumberPlus15) {
+// The window is 1080 x 1920: the strip never takes more than half of it (960 px).
+TEST_F(MoxiSDKManagerTest, BannerHeightIsTheHostsNumberPlus15BoundToHalfTheWindow) {
     struct Case {
         const char* name;
         bool missing;
@@ -91,8 +92,12 @@ TEST_F(MoxiSDKManagerTest, BannerHeightIsTheHostsNumberPlus15) {
         {"number", false, "50", 65.f},
         {"empty (a null Java string)", false, "", 15.f},
         {"not a number", false, "abc", 15.f},
-        {"negative", false, "-20", -5.f},
-        {"overflowing", false, "99999999999999999999", float(INT_MAX) + 15.f},
+        {"negative but for the gap", false, "-10", 5.f},
+        {"negative", false, "-20", 0.f},
+        {"just half the window", false, "945", 960.f},
+        {"more than half the window", false, "946", 960.f},
+        {"far off the screen", false, "99999999999", 960.f},
+        {"overflowing", false, "99999999999999999999", 960.f},
         {"no such method", true, "", 15.f},
     };
     for (const auto& c : cases) {
