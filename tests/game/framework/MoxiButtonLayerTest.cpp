@@ -497,6 +497,32 @@ TEST_F(MoxiButtonLayerTest, APressTheTrophyGateRefusesKeepsThePendingNext) {
     }
 }
 
+// Folding stops a press bounce half way; the item must be back at its own scale, or every
+// further press that is cut short enlarges it more.
+TEST_F(MoxiButtonLayerTest, FoldingOrFanningOutPutsAPressedButtonBackToItsOwnScale) {
+    setScene(SCENE_SELECT_PET);
+    bar()->changeScene();
+    advance(0.5);
+    engine::Node* save = bar()->getSaveBtn();
+    for (int press = 1; press <= 4; ++press) {
+        SCOPED_TRACE(::testing::Message() << "press " << press);
+        openFan();
+        EXPECT_FLOAT_EQ(save->getScaleX(), s());
+        tap(save);
+        advance(0.1);
+        ASSERT_GT(save->getScaleX(), 1.1f * s()) << "the bounce is under way";
+        tap(bar()->getSetOffBtn());
+        EXPECT_FLOAT_EQ(save->getScaleX(), s());
+        EXPECT_FLOAT_EQ(save->getScaleY(), s());
+        advance(0.5);
+    }
+    openFan();
+    tap(save);
+    advance(0.5); // a bounce that runs to its end
+    EXPECT_FLOAT_EQ(save->getScaleX(), s());
+    EXPECT_FLOAT_EQ(save->getScaleY(), s());
+}
+
 TEST_F(MoxiButtonLayerTest, ShowingNextAddsASparkleAndTheChime) {
     setScene(6);
     bar()->changeScene();
