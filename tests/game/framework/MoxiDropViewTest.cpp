@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using engine::Node;
@@ -216,6 +218,44 @@ TEST_F(MoxiDropViewTest, ACopyTheRoomTookAwayIsNoLongerTheViewsCopy) {
     tray->onRemoveDropView(DROP_NODE_SHOW);
     advance(0.5);
     EXPECT_EQ(taken->getParent(), nullptr) << "the view does not put it back or fly it";
+}
+
+// A room that takes the drop may move the copy onto a node of its own (an item put on the pet):
+// the copy is the room's from then on, and nothing the view does later takes it away.
+TEST_F(MoxiDropViewTest, ACopyTheRoomMovedElsewhereStaysWhereTheRoomPutIt) {
+    RefPtr<engine::Touch> t = finger({500.f, 700.f});
+    struct Case {
+        const char* then;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"the view leaves the scene and goes", [this] { tray->removeFromParent(); }},
+        {"the next drag starts", [this, &t] {
+             tray->setDropNode(tray->tool);
+             tray->onDropBegin(t.get(), "", false, false);
+         }},
+        {"a fly-back is asked for", [this] { tray->onRemoveDropView(DROP_NODE_SHOW); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.then);
+        MoxiMainLayer::getInstance()->removeAllChildren();
+        tray = Tray::create();
+        MoxiMainLayer::getInstance()->addChild(tray);
+        tray->setDropNode(tray->tool);
+        Node* plate = Node::create();
+        MoxiMainLayer::getInstance()->addChild(plate);
+
+        tray->onDropBegin(t.get(), "", false, false);
+        RefPtr<Sprite> copy(tray->getDropingView());
+        ASSERT_NE(copy, nullptr);
+        copy->removeFromParent(false);
+        plate->addChild(copy.get());
+        EXPECT_EQ(tray->getDropingView(), nullptr) << "no longer the view's copy";
+
+        c.act();
+        advance(0.5);
+        EXPECT_EQ(copy->getParent(), plate);
+    }
 }
 
 TEST_F(MoxiDropViewTest, AViewLeavingTheSceneTakesItsCopyAndTrailAlongSoTouchesFlowAgain) {
