@@ -154,6 +154,30 @@ TEST_F(MoxiDropViewTest, TheCopyFliesBackAndTheNodeShowsOrStaysHidden) {
     }
 }
 
+// The copy lands on the drop node's place in window pixels through every transform between:
+// a lifted main layer (as while the banner shows), a moved view, a moved, anchored holder
+// scaled differently on each axis.
+TEST_F(MoxiDropViewTest, TheCopyLandsOnTheNodesPlaceInTheWindow) {
+    MoxiMainLayer::getInstance()->setPositionY(65.f);
+    tray->setPosition(40.f, 60.f);
+    tray->holder->setContentSize({80.f, 40.f});
+    tray->holder->setAnchorPoint({0.5f, 0.5f});
+    tray->holder->setScale(1.5f, 0.5f);
+    // The tool at (100, 50) in the holder: (100 - 40, 50 - 20) scaled is (90, 15); plus the
+    // holder's (300, 200), the view's (40, 60) and the lift (0, 65).
+    const Vec2 home{90.f + 300.f + 40.f, 15.f + 200.f + 60.f + 65.f};
+
+    RefPtr<engine::Touch> t = finger({800.f, 1500.f});
+    tray->onDropBegin(t.get(), "", false, false);
+    RefPtr<Sprite> copy(tray->getDropingView());
+    ASSERT_NE(copy, nullptr);
+    tray->onRemoveDropView(DROP_NODE_SHOW);
+    advance(0.35);
+    EXPECT_EQ(copy->getParent(), nullptr) << "it arrived and was taken off";
+    EXPECT_NEAR(copy->getPositionX(), home.x, 0.01f);
+    EXPECT_NEAR(copy->getPositionY(), home.y, 0.01f);
+}
+
 TEST_F(MoxiDropViewTest, LiftingTheFingerFliesBackByDefaultAndTakesTheTrail) {
     RefPtr<engine::Touch> t = finger({500.f, 700.f});
     tray->onDropBegin(t.get(), "", false, true);
