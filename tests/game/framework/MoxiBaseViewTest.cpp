@@ -316,8 +316,8 @@ TEST_F(MoxiBaseViewTest, HitTestsNeedAShownNodeAndCountTheEdge) {
         // A box without area shows nothing to touch, not even exactly on its place (160, 260).
         {"at scale 0, on its place", [&] { target->setScale(0.f); }, {160.f, 260.f}, false, 0.f, false},
         {"flattened to scale x 0, on its place", [&] { target->setScaleX(0.f); }, {160.f, 260.f}, false, 0.f, false},
-        {"no content, on its place", [&] { target->setContentSize({0.f, 0.f}); }, {160.f, 260.f}, false, 0.f, false},
-        {"no height, within its width", [&] { target->setContentSize({40.f, 0.f}); }, {150.f, 260.f}, false, 0.f, false},
+        {"no size, on its place", [&] { target->setContentSize({0.f, 0.f}); }, {160.f, 260.f}, false, 0.f, false},
+        {"no height, on its line", [&] { target->setContentSize({40.f, 0.f}); }, {150.f, 260.f}, false, 0.f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -254,7 +254,8 @@ TEST_F(MoxiDropViewTest, ACopyTheRoomMovedElsewhereStaysWhereTheRoomPutIt) {
     };
     const Case cases[] = {
         {"the view leaves the scene and goes", [this] { tray->removeFromParent(); }},
-        {"the next drag starts", [this, &t] {
+        {"the next drag starts",
+         [this, &t] {
              tray->setDropNode(tray->tool);
              tray->onDropBegin(t.get(), "", false, false);
          }},
