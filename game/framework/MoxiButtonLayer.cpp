@@ -263,6 +263,9 @@ void MoxiButtonLayer::onSave(engine::Ref*) {
         MoxiUiLayer::getInstance()->addHideBannerUI(dialog);
     }
     playClick();
+    // From the button's own scale, as the common button does: a press during the last one's
+    // bounce would otherwise bounce from the enlarged scale.
+    saveBtn->setScale(itemScale_);
     MoxiEffectManager::getInstance().playBigToSmall(saveBtn, nullptr);
 }
 

@@ -314,9 +314,11 @@ TEST_F(MoxiBaseViewTest, HitTestsNeedAShownNodeAndCountTheEdge) {
         {"touching at the square's corner", [] {}, {208.f, 288.f}, false, 8.f, true},
         {"beyond side/2", [] {}, {208.5f, 260.f}, false, 8.f, false},
         // A box without area shows nothing to touch, not even exactly on its place (160, 260).
-        {"at scale 0, on its place", [&] { target->setScale(0.f); }, {160.f, 260.f}, false, 0.f, false},
-        {"flattened to scale x 0, on its place", [&] { target->setScaleX(0.f); }, {160.f, 260.f}, false, 0.f, false},
-        {"no size, on its place", [&] { target->setContentSize({0.f, 0.f}); }, {160.f, 260.f}, false, 0.f, false},
+        // A node at scale 0 (waiting to pop in) is not there for the square test either; a node of
+        // no size at scale 1 is a point the square may still reach.
+        {"at scale 0, on its place", [&] { target->setScale(0.f); }, {160.f, 260.f}, false, 8.f, false},
+        {"flattened to scale x 0, on its place", [&] { target->setScaleX(0.f); }, {160.f, 260.f}, false, 8.f, false},
+        {"no size, on its place", [&] { target->setContentSize({0.f, 0.f}); }, {160.f, 260.f}, false, 8.f, true},
         {"no height, on its line", [&] { target->setContentSize({40.f, 0.f}); }, {150.f, 260.f}, false, 0.f, false},
     };
     for (const Case& c : cases) {

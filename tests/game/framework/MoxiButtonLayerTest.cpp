@@ -523,6 +523,24 @@ TEST_F(MoxiButtonLayerTest, FoldingOrFanningOutPutsAPressedButtonBackToItsOwnSca
     EXPECT_FLOAT_EQ(save->getScaleY(), s());
 }
 
+// Two presses on save within one bounce, nothing folded between: the second bounces from the
+// button's own scale, so both end there.
+TEST_F(MoxiButtonLayerTest, APressDuringTheLastBounceBouncesFromTheButtonsOwnScale) {
+    setScene(SCENE_SELECT_PET);
+    bar()->changeScene();
+    advance(0.5);
+    openFan();
+    for (int pair = 1; pair <= 3; ++pair) {
+        SCOPED_TRACE(::testing::Message() << "pair " << pair);
+        bar()->onSave(nullptr);
+        advance(0.1);
+        bar()->onSave(nullptr);
+        EXPECT_FLOAT_EQ(bar()->getSaveBtn()->getScaleX(), s());
+        advance(0.5);
+        EXPECT_FLOAT_EQ(bar()->getSaveBtn()->getScaleX(), s());
+    }
+}
+
 TEST_F(MoxiButtonLayerTest, ShowingNextAddsASparkleAndTheChime) {
     setScene(6);
     bar()->changeScene();
