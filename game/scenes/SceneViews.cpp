@@ -1,7 +1,10 @@
 #include "scenes/SceneViews.h"
 
+#include "framework/MoxiScreenManager.h"
 #include "framework/MoxiViewRegistry.h"
+#include "scenes/home/HomeView.h"
 
 void registerSceneViews(MoxiViewRegistry& registry) {
-    (void)registry;
+    // Title, map, trophy room, album and picture dialog.
+    registry.setSceneView(SCENE_HOME, [] { return HomeView::create(); });
 }
