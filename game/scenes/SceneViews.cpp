@@ -3,8 +3,10 @@
 #include "framework/MoxiScreenManager.h"
 #include "framework/MoxiViewRegistry.h"
 #include "scenes/home/HomeView.h"
+#include "scenes/map/MapView.h"
 
 void registerSceneViews(MoxiViewRegistry& registry) {
     // Title, map, trophy room, album and picture dialog.
     registry.setSceneView(SCENE_HOME, [] { return HomeView::create(); });
+    registry.setSceneView(SCENE_MAP, [] { return MapView::create(); });
 }
