@@ -4,9 +4,11 @@
 #include "framework/MoxiViewRegistry.h"
 #include "scenes/home/HomeView.h"
 #include "scenes/map/MapView.h"
+#include "scenes/trophy/TrophyView.h"
 
 void registerSceneViews(MoxiViewRegistry& registry) {
     // Title, map, trophy room, album and picture dialog.
     registry.setSceneView(SCENE_HOME, [] { return HomeView::create(); });
     registry.setSceneView(SCENE_MAP, [] { return MapView::create(); });
+    registry.setSceneView(SCENE_TROPHY, [] { return TrophyView::create(); });
 }
