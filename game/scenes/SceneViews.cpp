@@ -2,6 +2,7 @@
 
 #include "framework/MoxiScreenManager.h"
 #include "framework/MoxiViewRegistry.h"
+#include "scenes/collection/CollectionView.h"
 #include "scenes/home/HomeView.h"
 #include "scenes/map/MapView.h"
 #include "scenes/trophy/TrophyView.h"
@@ -11,4 +12,5 @@ void registerSceneViews(MoxiViewRegistry& registry) {
     registry.setSceneView(SCENE_HOME, [] { return HomeView::create(); });
     registry.setSceneView(SCENE_MAP, [] { return MapView::create(); });
     registry.setSceneView(SCENE_TROPHY, [] { return TrophyView::create(); });
+    registry.setView(MoxiView::Album, [] { return CollectionView::create(); });
 }
