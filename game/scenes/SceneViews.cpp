@@ -5,6 +5,7 @@
 #include "scenes/collection/CollectionView.h"
 #include "scenes/home/HomeView.h"
 #include "scenes/map/MapView.h"
+#include "scenes/printscreen/PrintScreenView.h"
 #include "scenes/trophy/TrophyView.h"
 
 void registerSceneViews(MoxiViewRegistry& registry) {
@@ -13,4 +14,5 @@ void registerSceneViews(MoxiViewRegistry& registry) {
     registry.setSceneView(SCENE_MAP, [] { return MapView::create(); });
     registry.setSceneView(SCENE_TROPHY, [] { return TrophyView::create(); });
     registry.setView(MoxiView::Album, [] { return CollectionView::create(); });
+    registry.setView(MoxiView::PictureDialog, [] { return PrintScreenView::create(); });
 }
