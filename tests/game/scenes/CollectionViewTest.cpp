@@ -67,7 +67,6 @@ TEST_F(CollectionViewTest, NoCollectedCardShowsTwelveBlanksAndOnlyCloseWorks) {
     EXPECT_TRUE(effects().empty());
 
     tap("close");
-    EXPECT_EQ(album->getParent(), nullptr);
     EXPECT_EQ(childOf<CollectionView>(MoxiUiLayer::getInstance()), nullptr);
 }
 
@@ -121,7 +120,7 @@ TEST_F(CollectionViewTest, CardZoomsInAndBackAndIgnoresTapsOnItsWayBack) {
     tap("close");
     touches().tap(at(c));
     EXPECT_EQ(zoomed()->getOpacity(), CollectionView::kReturningOpacity);
-    EXPECT_NE(album->getParent(), nullptr);
+    EXPECT_EQ(childOf<CollectionView>(MoxiUiLayer::getInstance()), album);
     advance(0.05);
     EXPECT_NE(zoomed()->getPosition(), midway) << "the return goes on";
     advance(0.3);
@@ -141,7 +140,7 @@ TEST_F(CollectionViewTest, CardZoomsInAndBackAndIgnoresTapsOnItsWayBack) {
     advance(0.6);
     EXPECT_EQ(zoomed(), nullptr);
     tap("close");
-    EXPECT_EQ(album->getParent(), nullptr);
+    EXPECT_EQ(childOf<CollectionView>(MoxiUiLayer::getInstance()), nullptr);
 }
 
 TEST_F(CollectionViewTest, AlbumTakesEveryTouchBeforeListsAndTheScene) {

@@ -97,7 +97,7 @@ TEST_F(PrintScreenTest, CaptureHoldsTheBackgroundMainAndDialogLayersOnly) {
     // The effect layer is away while the dialog is open.
     EXPECT_FALSE(MoxiEffectLayer::getInstance()->isVisible());
     tap("close");
-    EXPECT_EQ(dialog->getParent(), nullptr);
+    EXPECT_EQ(childOf<PrintScreenView>(MoxiUiLayer::getInstance()), nullptr);
     EXPECT_TRUE(MoxiEffectLayer::getInstance()->isVisible());
 }
 
