@@ -36,8 +36,13 @@ std::string layoutJson(bool withTimeline) {
     std::string children;
     for (int g = 0; g < kGroups; ++g) {
         if (g) children += ",";
-        children += R"({"name": "g)" + std::to_string(g) + R"(", "position": [10, 20], "children": [)";
-        for (int i = 0; i < kPerGroup; ++i) children += (i ? "," : "") + nodeJson(g, i);
+        children += R"({"name": "g)";
+        children += std::to_string(g);
+        children += R"(", "position": [10, 20], "children": [)";
+        for (int i = 0; i < kPerGroup; ++i) {
+            if (i) children += ',';
+            children += nodeJson(g, i);
+        }
         children += "]}";
     }
     std::string json = R"({"version": 1, "root": {"name": "root", "size": [680, 1024], "children": [)" + children +
@@ -47,7 +52,10 @@ std::string layoutJson(bool withTimeline) {
         for (int g = 0; g < kGroups; ++g) {
             for (int i = 0; i < kPerGroup; ++i) {
                 if (g || i) json += ",";
-                std::string path = "g" + std::to_string(g) + "/n" + std::to_string(i);
+                std::string path = "g";
+                path += std::to_string(g);
+                path += "/n";
+                path += std::to_string(i);
                 json += R"({"node": ")" + path + R"(", "property": "position", "keys": [{"frame": 0, "value": [0, 0]},)"
                         R"( {"frame": 60, "value": [100, 50], "ease": "sineInOut"}, {"frame": 120, "value": [0, 0]}]},)";
                 json += R"({"node": ")" + path + R"(", "property": "opacity", "keys": [{"frame": 0, "value": 1},)"
@@ -94,12 +102,12 @@ void BM_SameTreeByHand(benchmark::State& state) {
         root->setContentSize({680, 1024});
         for (int g = 0; g < kGroups; ++g) {
             Node* group = Node::create();
-            group->setName("g" + std::to_string(g));
+            group->setName(std::string("g").append(std::to_string(g)));
             group->setPosition(10, 20);
             root->addChild(group);
             for (int i = 0; i < kPerGroup; ++i) {
                 Node* n = Node::create();
-                n->setName("n" + std::to_string(i));
+                n->setName(std::string("n").append(std::to_string(i)));
                 n->setTag(i);
                 n->setPosition(g * 30 + i + 0.5f, i * 7.f);
                 n->setAnchorPoint({0.5f, 0.5f});

@@ -255,8 +255,10 @@ void Runner::frame(double dt) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     }
-    driver_->step(float(dt));
+    // The clock reads the time at the end of this frame while it runs, so what the game does in
+    // it (host calls, sounds, replies) carries the same time as a dump taken right after it.
     now_ += dt;
+    driver_->step(float(dt));
     ++frames_;
     if (!options_.recordDir.empty() && frames_ % uint64_t(options_.recordEvery) == 0) {
         char name[32];
@@ -373,8 +375,13 @@ std::optional<WindowPoint> Runner::resolveNode(const std::vector<PathStep>& path
     engine::Node* scene = engine::Director::getInstance().getRunningScene();
     engine::Node* node = inspector_.find(scene, path);
     if (!node) {
-        error = scene ? "no visible node matches \"" + describePath(path) + "\" in the running scene"
-                      : "no scene is running";
+        if (scene) {
+            error = "no visible node matches \"";
+            error += describePath(path);
+            error += "\" in the running scene";
+        } else {
+            error = "no scene is running";
+        }
         return std::nullopt;
     }
     return inspector_.centreOf(node);

@@ -9,6 +9,7 @@
 
 #include "engine/app/ApplicationDriver.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/host/HostBridge.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
@@ -30,6 +31,12 @@ std::unique_ptr<AppDelegate>& holder() {
 MoxiMain& startUp() {
     static auto* main = new MoxiMain();
     return *main;
+}
+
+// The consent dialog start-up put on the main layer, so a second start finds it still open.
+engine::WeakPtr<engine::Node>& openConsent() {
+    static auto* consent = new engine::WeakPtr<engine::Node>();
+    return *consent;
 }
 
 // The library registers its driver and the game's views as it is loaded, so a host finds them
@@ -77,8 +84,15 @@ bool AppDelegate::applicationDidFinishLaunching() {
         MoxiSDKManager::showSplash();
         MoxiScreenManager::getInstance().changeScene(SCENE_LOGO, false);
     } else if (MoxiMainLayer* main = MoxiMainLayer::getInstance()) {
-        // The consent dialog switches to the logo itself once the player agrees.
-        main->addUINode(registry.createView(MoxiView::PrivacyConsent));
+        // The consent dialog switches to the logo itself once the player agrees. A second start
+        // while it is still open keeps that one.
+        engine::Node* open = openConsent().get();
+        if (open && open->getParent() == main) {
+            FC_LOGI(kTag, "the consent dialog is already open; not adding another");
+        } else if (engine::Node* consent = registry.createView(MoxiView::PrivacyConsent)) {
+            openConsent() = consent;
+            main->addUINode(consent);
+        }
     }
     return true;
 }

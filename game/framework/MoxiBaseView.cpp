@@ -95,6 +95,9 @@ bool MoxiBaseView::getIsClickNode(Node* node, const Vec2& worldPoint) const {
     engine::Rect box;
     Vec2 p;
     if (!prepareHit(node, worldPoint, box, p)) return false;
+    // A box without area (a node at scale 0, waiting to pop in) shows nothing to touch; edges
+    // count as inside, so without this a touch exactly on its place would hit it.
+    if (box.size.width <= 0.f || box.size.height <= 0.f) return false;
     return box.containsPoint(p);
 }
 

@@ -94,7 +94,8 @@ public:
     int getEffectTick() const { return effectTick_; }
 
     /// Whether `worldPoint` lies in the node's box (edges included), for a node that is shown:
-    /// visible, own opacity above 0, every ancestor visible.
+    /// visible, own opacity above 0, every ancestor visible, and a box with an area (a node at
+    /// scale 0 is never hit).
     bool getIsClickNode(engine::Node* node, const engine::Vec2& worldPoint) const;
     /// Like getIsClickNode, but hits when the box meets a square of `side` centred on the point.
     bool getIsClickNodeRect(engine::Node* node, const engine::Vec2& worldPoint, float side) const;

@@ -81,6 +81,7 @@ engine::Vec2 MoxiButtonLayer::moreGamesPlace(bool open) const {
 
 void MoxiButtonLayer::onRun() {
     const float s = MoxiScreenManager::getScreenSmallScale(680.f, 1024.f);
+    itemScale_ = s;
     const engine::Size win = engine::Director::getInstance().getWinSize();
     auto make = [this, s](const char* picture, void (MoxiButtonLayer::*handler)(engine::Ref*)) {
         auto* item = engine::MenuItemImage::create(picture, picture, picture,
@@ -180,7 +181,7 @@ void MoxiButtonLayer::onSetOn(engine::Ref*) {
         {mapBtn, {0.f, -4.f * f}, -60.f},
     };
     for (const auto& it : items) {
-        it.item->stopAllActions();
+        stopItem(it.item);
         it.item->runAction(fanMove(true, it.to, it.angle, true, nullptr));
     }
     if (moreGamesBtn) {
@@ -207,7 +208,7 @@ void MoxiButtonLayer::onSetOff(engine::Ref* sender) {
         {mapBtn, {0.f, -f}, -60.f, false, false},
     };
     for (const auto& it : items) {
-        it.item->stopAllActions();
+        stopItem(it.item);
         it.item->runAction(fanMove(false, it.to, it.angle, it.turn, it.hide ? engine::Hide::create() : nullptr));
     }
     if (moreGamesBtn) {
@@ -216,9 +217,13 @@ void MoxiButtonLayer::onSetOff(engine::Ref* sender) {
     }
 }
 
+void MoxiButtonLayer::stopItem(engine::Node* item) const {
+    // A press bounce cut short would leave the item enlarged, and the next one grows it more.
+    item->stopAllActions();
+    item->setScale(itemScale_);
+}
+
 void MoxiButtonLayer::leaveScene(int scene) {
-    // A pending "next" (the pet choice's overlay and switch) must not follow the player there.
-    stopActionByTag(kNextStepsTag);
     onSetOff(nullptr);
     MoxiScreenManager::getInstance().changeScene(scene, true);
     playClick();
@@ -300,7 +305,11 @@ void MoxiButtonLayer::onNext(engine::Ref*) {
     runAction(later);
 }
 
+void MoxiButtonLayer::cancelPendingNext() { stopActionByTag(kNextStepsTag); }
+
 void MoxiButtonLayer::changeScene() {
+    // A pending "next" must not follow the player into another scene, whoever switched.
+    cancelPendingNext();
     const int scene = MoxiScreenManager::getInstance().currentScene;
     mapBtn->setVisible(true);
     setVisible(scene != 1 && scene != 2);

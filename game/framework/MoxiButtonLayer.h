@@ -61,8 +61,14 @@ public:
     void onCommon(engine::Ref* sender);
     void onNext(engine::Ref* sender);
 
-    /// The bar's state for the scene being built (MoxiScreenManager's currentScene).
+    /// The bar's state for the scene being built (MoxiScreenManager's currentScene). Every
+    /// switch that builds a scene passes here, so a pending "next" of the scene before is
+    /// cancelled here too.
     void changeScene();
+    /// Stops the delayed steps of "next" (the overlay and the switch to the map). The scene
+    /// switch calls it for every switch it accepts; a switch the trophy gate refuses leaves
+    /// them running, so the celebration still comes.
+    void cancelPendingNext();
     /// Shows or hides "next"; showing adds a sparkle at it and plays the chime.
     void onNextVisible(bool show);
     /// True at most once in 10 s; each true closes the gate for the next 10 s.
@@ -98,6 +104,8 @@ private:
     /// Where the more-games button goes, below the fan's column (one step higher without map).
     engine::Vec2 moreGamesPlace(bool open) const;
     void leaveScene(int scene);
+    /// Stops a fan item's moves and any press bounce, back at the item's own scale.
+    void stopItem(engine::Node* item) const;
     void showMusicState();
     void showStepEnd();
 
@@ -115,6 +123,7 @@ private:
     engine::Menu* fanMenu = nullptr;
     float margin = kMargin;
     bool canShowFull = true;
+    float itemScale_ = 1.f; ///< every item's own scale: the small screen scale
 
     engine::Node* timerNode_ = nullptr;
     engine::RefPtr<engine::EventListenerTouchOneByOne> listener_;

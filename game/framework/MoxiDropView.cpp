@@ -24,12 +24,13 @@ constexpr float kTrailFade = 1.f;
 constexpr float kTrailMinSegment = 1.f;
 constexpr float kTrailWidth = 10.f;
 
-/// `node` while it still hangs in a tree; a copy or trail that was taken off (by a room that
-/// took the drop, or destroyed with the cleared effect layer) no longer belongs to the drag.
+/// `node` while it still lies on the effect layer, where the drag put it; a copy or trail that
+/// was taken off (by a room that took the drop or moved it elsewhere, or destroyed with the
+/// cleared effect layer) no longer belongs to the drag, so the view never removes it later.
 template <class T>
 T* attached(const engine::WeakPtr<T>& node) {
     T* n = node.get();
-    return n && n->getParent() ? n : nullptr;
+    return n && n->getParent() && n->getParent() == MoxiNodeInstance<MoxiEffectLayer>::peek() ? n : nullptr;
 }
 
 /// Whether `sibling` is one of the shadows of `node`: named "yingzi" and bearing its tag.

@@ -40,6 +40,11 @@ void MoxiListView::onEnter() {
 
 void MoxiListView::onExit() {
     removeTouchListener(touchListener);
+    // The touch that dragged an item out will never end here: back on the scene, the strip's
+    // first touch scrolls again and no release applies a forgotten item. (The drag view's exit
+    // takes the copy away.)
+    dragging_ = false;
+    selected_.reset();
     MoxiDropView::onExit();
 }
 

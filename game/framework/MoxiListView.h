@@ -18,6 +18,11 @@
 ///
 /// Its listener has the fixed priority -1: after the dialogs and the effect layer, before every
 /// scene view. A touch outside the table (or with no table) is not taken.
+///
+/// Icons: the list takes its own reference to every icon handed to `addIconView` and lets the
+/// earlier set go when it is refilled. A room or scene that builds icons with `create()` hands
+/// them over as they are (autoreleased) and keeps no reference of its own, so a refill frees the
+/// old icons and nothing leaks; one that must keep an icon holds its own `RefPtr`.
 class MoxiListView : public MoxiDropView, public engine::TableViewDataSource, public engine::TableViewDelegate {
 public:
     static constexpr int kTouchPriority = -1;
@@ -32,7 +37,7 @@ public:
 
     /// Registers the list's own listener and records the strip's shown place; no effect tick.
     void onEnter() override;
-    /// Removes the listener, then the drag view's exit.
+    /// Removes the listener and forgets a drag-out in progress, then the drag view's exit.
     void onExit() override;
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;

@@ -20,9 +20,18 @@ MoxiMainLayer* MoxiMainLayer::getInstance() {
     });
 }
 
-
 void MoxiMainLayer::addUINode(engine::Node* view) {
     if (!view) return;
     addChild(view, 0);
     setUINode(view);
+}
+
+void MoxiMainLayer::removeChild(engine::Node* child, bool cleanup) {
+    if (child && child == uiNode_.get()) uiNode_ = nullptr;
+    engine::Layer::removeChild(child, cleanup);
+}
+
+void MoxiMainLayer::removeAllChildren(bool cleanup) {
+    uiNode_ = nullptr;
+    engine::Layer::removeAllChildren(cleanup);
 }

@@ -114,6 +114,9 @@ void MoxiScreenManager::changeScene(int scene, bool withLoading) {
         return;
     }
     currentScene = scene;
+    // A pending "next" of the scene being left must not follow the player (a refused switch
+    // above leaves it running).
+    if (MoxiButtonLayer* bar = MoxiNodeInstance<MoxiButtonLayer>::peek()) bar->cancelPendingNext();
     MoxiSDKManager::hideBanner();
 
     if (MoxiEffectLayer* effects = MoxiEffectLayer::getInstance()) {

@@ -77,7 +77,9 @@ engine::Node* MoxiViewRegistry::createSceneView(int scene) const {
     return build(it == scenes_.end() ? ViewFactory() : it->second, "scene " + std::to_string(scene));
 }
 
-void MoxiViewRegistry::setView(MoxiView view, ViewFactory factory) { views_.at(std::size_t(view)) = std::move(factory); }
+void MoxiViewRegistry::setView(MoxiView view, ViewFactory factory) {
+    views_.at(std::size_t(view)) = std::move(factory);
+}
 
 bool MoxiViewRegistry::hasView(MoxiView view) const { return bool(views_.at(std::size_t(view))); }
 

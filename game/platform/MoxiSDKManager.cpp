@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 
 #include <cctype>
+#include <cmath>
 #include <climits>
 
 namespace {
@@ -67,8 +68,19 @@ void MoxiSDKManager::hideBanner() {
 float MoxiSDKManager::getBannerHeight() {
     auto text = host().callString("getBannerHeight");
     if (!text) return kBannerHeightExtra;
-    return static_cast<float>(static_cast<long long>(readLeadingInt(*text)) +
-                              static_cast<long long>(kBannerHeightExtra));
+    const long long height = static_cast<long long>(readLeadingInt(*text)) + static_cast<long long>(kBannerHeightExtra);
+    // The strip and the lift stay on the screen whatever the host answers: at most half the
+    // window, never below its bottom edge.
+    const float most = std::floor(engine::Director::getInstance().getWinSize().height / 2.f);
+    if (height < 0) {
+        FC_LOGW(kTag, "banner height \"%s\" is negative; the banner takes no room", text->c_str());
+        return 0.f;
+    }
+    if (static_cast<float>(height) > most) {
+        FC_LOGW(kTag, "banner height \"%s\" is more than half the window; %g px used", text->c_str(), double(most));
+        return most;
+    }
+    return static_cast<float>(height);
 }
 
 void MoxiSDKManager::showInterstial() {

@@ -86,6 +86,8 @@ public:
     void step(float dt) override {
         ++steps;
         engine::Director::getInstance().step(dt);
+        // A call made inside the sixth frame: it ends at 0.1 s, the time a dump right after it shows.
+        if (steps == 6) engine::HostBridge::getInstance().callVoid("onMore");
     }
     void touch(engine::HostTouchPhase phase, int id, float x, float y) override { touches.push_back({phase, id, x, y}); }
     void key(int code, bool down) override { keys.emplace_back(code, down); }
@@ -150,18 +152,20 @@ TEST(RunnerWithDriver, DrivesTheGameAndDumpsWhatItDid) {
     EXPECT_TRUE(doc["gameState"]["BannerSuccess"].GetBool());
 
     const auto& calls = doc["hostCalls"];
-    ASSERT_EQ(calls.Size(), 2u);
+    ASSERT_EQ(calls.Size(), 3u);
     EXPECT_STREQ(calls[0]["method"].GetString(), "showBanner");
     EXPECT_STREQ(calls[0]["answer"].GetString(), "-");
     EXPECT_STREQ(calls[1]["method"].GetString(), "getBannerHeight");
     EXPECT_STREQ(calls[1]["answer"].GetString(), "100");
+    EXPECT_STREQ(calls[2]["method"].GetString(), "onMore");
+    EXPECT_NEAR(calls[2]["t"].GetDouble(), 0.1, 1e-6) << "a call carries the time of the frame it was made in";
 
     const auto& http = doc["http"];
     ASSERT_EQ(http.Size(), 1u);
     EXPECT_STREQ(http[0]["tag"].GetString(), "http_xin_app");
     EXPECT_EQ(http[0]["status"].GetInt(), 200);
     EXPECT_STREQ(http[0]["error"].GetString(), "");
-    EXPECT_EQ(http[0]["t"].GetDouble(), 0.0) << "headless runs deliver a reply in the frame after its request";
+    EXPECT_NEAR(http[0]["t"].GetDouble(), 1.0 / 60.0, 1e-6) << "headless runs deliver a reply in the first frame after its request";
     EXPECT_NE(std::string(http[0]["url"].GetString()).find("/port/api/appList?type=2"), std::string::npos);
 
     const auto& sounds = doc["sounds"];

@@ -33,9 +33,15 @@ std::string quote(const std::string& s) {
 /// Runs `prefix runner args` with stdout and stderr captured into files of `dir`.
 RunResult run(const fctest::TempDir& dir, const std::vector<std::string>& args, const std::string& prefix = "") {
     std::string cmd = prefix + quote(FC_RUNNER_EXE);
-    for (const auto& a : args) cmd += " " + quote(a);
+    for (const auto& a : args) {
+        cmd += ' ';
+        cmd += quote(a);
+    }
     fs::path out = dir.path() / "stdout.txt", err = dir.path() / "stderr.txt";
-    cmd += " >" + quote(out.string()) + " 2>" + quote(err.string());
+    cmd += " >";
+    cmd += quote(out.string());
+    cmd += " 2>";
+    cmd += quote(err.string());
     int raw = std::system(cmd.c_str());
     RunResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

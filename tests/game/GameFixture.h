@@ -26,6 +26,29 @@
 
 namespace fctest {
 
+/// Whether the store says the player agreed to the privacy terms at an earlier start.
+inline void setStoredConsent(bool consent) {
+    auto& store = engine::KeyValueStore::getInstance();
+    if (consent) {
+        store.setBoolForKey("yinsi_agree", true);
+    } else {
+        store.deleteValueForKey("yinsi_agree");
+    }
+}
+
+/// Starts the game through the driver the library registered, as the host does: the window size,
+/// the data folder and the build's sample asset pack.
+inline void startLikeTheHost(engine::Size window, const std::string& writableDir) {
+    engine::HostDriver* driver = engine::HostBridge::getInstance().driver();
+    ASSERT_NE(driver, nullptr) << "the library registered no host driver";
+    engine::HostStartInfo info;
+    info.width = int(window.width);
+    info.height = int(window.height);
+    info.writableDir = writableDir;
+    info.assetRoot = std::string(FC_BINARY_DIR) + "/assets";
+    driver->start(info);
+}
+
 /// The real game, started as the host starts it: the library's own driver, every scene, room,
 /// dialog and service of the game in the registry, the sample asset pack, a temporary data
 /// folder, the in-process host stand-in (its clock the fixture's frames; banner height "100",
@@ -70,20 +93,8 @@ protected:
     /// Starts the game like the host; with `consent` the player agreed at an earlier start (so
     /// the logo and then the title follow). One frame follows.
     void start(bool consent = true) {
-        auto& store = engine::KeyValueStore::getInstance();
-        if (consent) {
-            store.setBoolForKey("yinsi_agree", true);
-        } else {
-            store.deleteValueForKey("yinsi_agree");
-        }
-        engine::HostDriver* driver = engine::HostBridge::getInstance().driver();
-        ASSERT_NE(driver, nullptr) << "the library registered no host driver";
-        engine::HostStartInfo info;
-        info.width = int(window().width);
-        info.height = int(window().height);
-        info.writableDir = writableDir().str();
-        info.assetRoot = std::string(FC_BINARY_DIR) + "/assets";
-        driver->start(info);
+        setStoredConsent(consent);
+        startLikeTheHost(window(), writableDir().str());
         frames(1);
     }
 

@@ -9,12 +9,15 @@
 #include "engine/host/HostBridge.h"
 #include "engine/host/JniHostBackend.h"
 
+#include "engine/scene/Director.h"
+
 #include <gtest/gtest.h>
 #include <jni.h>
 
 #include "TestJvm.h"
 
 #include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -127,12 +130,13 @@ TEST_F(JniGameEntryTest, BannerHeightFromTheJavaText) {
         {"", 15.f},
         {"abc", 15.f},
         {" 120px", 135.f},
-        {"99999999999999999999", float(INT_MAX) + 15.f},
+        {"99999999999999999999", -1.f}, // bound to the window: half its height
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "null");
         setBannerHeight(c.text);
-        EXPECT_FLOAT_EQ(MoxiSDKManager::getBannerHeight(), c.height);
+        const float expected = c.height >= 0.f ? c.height : std::floor(engine::Director::getInstance().getWinSize().height / 2.f);
+        EXPECT_FLOAT_EQ(MoxiSDKManager::getBannerHeight(), expected);
         EXPECT_EQ(takeCalls(), "getBannerHeight");
     }
 }

@@ -79,7 +79,11 @@ struct Loc {
             if (!s.empty()) s += '.';
             s += field;
         }
-        if (index >= 0) s += "[" + std::to_string(index) + "]";
+        if (index >= 0) {
+            s += '[';
+            s += std::to_string(index);
+            s += ']';
+        }
         return s;
     }
 };

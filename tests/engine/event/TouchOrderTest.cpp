@@ -182,7 +182,9 @@ TEST_P(TouchOrder, OfferAndOwnership) {
         std::string out;
         for (const auto& s : log) {
             auto colon = s.find(':');
-            if (s.substr(colon + 1) == suffix) out += (out.empty() ? "" : " ") + s.substr(0, colon);
+            if (s.substr(colon + 1) != suffix) continue;
+            if (!out.empty()) out += ' ';
+            out += s.substr(0, colon);
         }
         return out;
     };

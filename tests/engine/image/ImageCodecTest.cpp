@@ -155,8 +155,10 @@ TEST(ImageCodec, HugeClaimedSizeIsRefusedWithDefaultLimits) {
 TEST(ImageCodec, ChunkLengthsMustFitTheData) {
     const Image picture = noise(4, 4, 3);
     const std::vector<uint8_t> png = picture.encodePng();
-    std::vector<uint8_t> comment{'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
-    comment.resize(2000, 'x');
+    // A 2000-byte text chunk: the keyword "Comment", its NUL, then the text.
+    const uint8_t keyword[] = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+    std::vector<uint8_t> comment(2000, 'x');
+    std::copy(std::begin(keyword), std::end(keyword), comment.begin());
     const auto withText = Image::decodePng(withChunk(png, "tEXt", comment));
     ASSERT_NE(withText, nullptr);
     EXPECT_TRUE(samePixels(*withText, picture));

@@ -53,8 +53,12 @@ bool near(Color4B a, Color4B b, int tolerance = 1) {
 }
 
 std::string str(Color4B c) {
-    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
-           std::to_string(c.a) + ")";
+    std::string out = "(";
+    for (int v : {int(c.r), int(c.g), int(c.b), int(c.a)}) {
+        if (out.size() > 1) out += ',';
+        out += std::to_string(v);
+    }
+    return out + ")";
 }
 
 /// A node that narrows drawing of its subtree to a world rectangle, as a scroll view does.

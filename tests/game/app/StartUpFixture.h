@@ -14,6 +14,7 @@
 #include "scenes/collection/CollectionManager.h"
 #include "scenes/map/MapManager.h"
 #include "scenes/trophy/TrophyManager.h"
+#include "game/GameFixture.h"
 #include "support/EngineFixture.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -100,23 +101,11 @@ protected:
     /// Starts the game like the host; with `consent` the player agreed at an earlier start.
     /// One frame follows, so the new scene is the running one.
     void start(bool consent) {
-        auto& store = engine::KeyValueStore::getInstance();
-        if (consent) {
-            store.setBoolForKey("yinsi_agree", true);
-        } else {
-            store.deleteValueForKey("yinsi_agree");
-        }
+        setStoredConsent(consent);
         startAgain();
     }
     void startAgain() {
-        engine::HostDriver* driver = engine::HostBridge::getInstance().driver();
-        ASSERT_NE(driver, nullptr) << "the library registered no host driver";
-        engine::HostStartInfo info;
-        info.width = int(window().width);
-        info.height = int(window().height);
-        info.writableDir = writableDir().str();
-        info.assetRoot = std::string(FC_BINARY_DIR) + "/assets";
-        driver->start(info);
+        startLikeTheHost(window(), writableDir().str());
         frames(1);
     }
 

@@ -80,7 +80,8 @@ TEST_F(MoxiSDKManagerTest, PlainHostCallsUseTheirMethodNames) {
     for (const auto& call : host().calls()) EXPECT_EQ(call.descriptor, "()V");
 }
 
-TEST_F(MoxiSDKManagerTest, BannerHeightIsTheHostsNumberPlus15) {
+// The window is 1080 x 1920: the strip never takes more than half of it (960 px).
+TEST_F(MoxiSDKManagerTest, BannerHeightIsTheHostsNumberPlus15BoundToHalfTheWindow) {
     struct Case {
         const char* name;
         bool missing;
@@ -91,8 +92,12 @@ TEST_F(MoxiSDKManagerTest, BannerHeightIsTheHostsNumberPlus15) {
         {"number", false, "50", 65.f},
         {"empty (a null Java string)", false, "", 15.f},
         {"not a number", false, "abc", 15.f},
-        {"negative", false, "-20", -5.f},
-        {"overflowing", false, "99999999999999999999", float(INT_MAX) + 15.f},
+        {"negative but for the gap", false, "-10", 5.f},
+        {"negative", false, "-20", 0.f},
+        {"just half the window", false, "945", 960.f},
+        {"more than half the window", false, "946", 960.f},
+        {"far off the screen", false, "99999999999", 960.f},
+        {"overflowing", false, "99999999999999999999", 960.f},
         {"no such method", true, "", 15.f},
     };
     for (const auto& c : cases) {
@@ -308,6 +313,31 @@ TEST_F(BannerStateTest, TheLiftFollowsTheHostsHeightEachTime) {
     // Only the main layer moves.
     EXPECT_FLOAT_EQ(MoxiButtonLayer::getInstance()->getPositionY(), 0.f);
     EXPECT_FLOAT_EQ(MoxiUiLayer::getInstance()->getPositionY(), 0.f);
+}
+
+// Whatever the host answers, the lifted scene stays on the window (1080 x 1920): lifted by at
+// most half its height and never pushed down; an answer out of bounds is logged.
+TEST_F(BannerStateTest, TheLiftStaysWithinHalfTheWindowAndIsNeverNegative) {
+    struct Case {
+        const char* answer;
+        float lift;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"50", 65.f, false},
+        {"99999999999", 960.f, true},
+        {"-20", 0.f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        setState(3, {false, true, false, false});
+        host().setAnswer("getBannerHeight", std::string(c.answer));
+        engine::LogCapture log;
+        MoxiSDKManager::showBanner();
+        EXPECT_TRUE(bannerAreaShown());
+        EXPECT_FLOAT_EQ(mainLayerY(), c.lift);
+        EXPECT_EQ(log.contains(c.answer, engine::LogLevel::Warning), c.warned);
+    }
 }
 
 TEST_F(BannerStateTest, ThePolicyTextBoxGoesOnTheRunningSceneWhenRegistered) {
