@@ -23,7 +23,9 @@ namespace {
 
 constexpr const char* kTag = "CollectionView";
 
-bool isCollected(const engine::Node* card) { return CollectionManager::getInstance().getCollect(card->getTag()).collected; }
+bool isCollected(const engine::Node* card) {
+    return CollectionManager::getInstance().getCollect(card->getTag()).collected;
+}
 
 } // namespace
 
@@ -134,7 +136,8 @@ void CollectionView::zoomIn(engine::Node* card) {
     const engine::Size win = engine::Director::getInstance().getWinSizeInPixels();
     const engine::Size pic = sheet->getContentSize();
     if (pic.width > 0.f && pic.height > 0.f && root->getScaleX() != 0.f && root->getScaleY() != 0.f) {
-        sheet->setScale(2.f * (win.width / pic.width) / root->getScaleX(), 2.f * (win.height / pic.height) / root->getScaleY());
+        sheet->setScale(2.f * (win.width / pic.width) / root->getScaleX(),
+                        2.f * (win.height / pic.height) / root->getScaleY());
     } else {
         FC_LOGE(kTag, "grey sheet \"%s\" has no picture; it is left unscaled", kSheetPicture);
     }

@@ -32,7 +32,9 @@ constexpr float kRaise = 100.f;
 constexpr float kTitleShift = 80.f;
 
 /// A direct child of the layout root, or null; quiet, for the touch handlers.
-engine::Node* childOf(const engine::Node* root, const char* name) { return root ? root->getChildByName(name) : nullptr; }
+engine::Node* childOf(const engine::Node* root, const char* name) {
+    return root ? root->getChildByName(name) : nullptr;
+}
 
 engine::ActionInterval* backOutScale(float seconds, float scale) {
     return engine::EaseBackOut::create(engine::ScaleTo::create(seconds, scale));
@@ -55,7 +57,8 @@ void HomeView::onRun() {
     setUIBgNode(background);
     addChild(background);
 
-    engine::Node* root = MoxiReaderManager::getNodeFromStudio(kLayout, ALIGNTYPE_BOTTOM_CENTER, SCALETYPE_FIT, 680.f, 1024.f);
+    engine::Node* root =
+        MoxiReaderManager::getNodeFromStudio(kLayout, ALIGNTYPE_BOTTOM_CENTER, SCALETYPE_FIT, 680.f, 1024.f);
     setUINode(root);
     addChild(root);
 
@@ -105,9 +108,10 @@ void HomeView::onTitleStart() {
                                                    engine::ScaleTo::create(0.1f, 1.08f, 0.72f),
                                                    engine::ScaleTo::create(0.1f, 0.84f, 1.08f),
                                                    engine::ScaleTo::create(0.1f, 1.2f)}));
-        title->runAction(engine::Sequence::createWith(engine::DelayTime::create(0.8f), engine::CallFuncN::create([](engine::Node* n) {
-            n->runAction(engine::RepeatForever::create(engine::JumpBy::create(1.f, {0.f, 0.f}, 20.f, 1)));
-        })));
+        title->runAction(engine::Sequence::createWith(
+            engine::DelayTime::create(0.8f), engine::CallFuncN::create([](engine::Node* n) {
+                n->runAction(engine::RepeatForever::create(engine::JumpBy::create(1.f, {0.f, 0.f}, 20.f, 1)));
+            })));
     }
 
     engine::Node* start = part(kStartName);
@@ -119,7 +123,8 @@ void HomeView::onTitleStart() {
                                                engine::CallFuncN::create([](engine::Node* n) { n->setScale(0.f); }),
                                                engine::DelayTime::create(0.8f), backOutScale(0.5f, s)}));
     // Started from the button itself, so a press (which stops the button's actions) cancels it.
-    start->runAction(engine::Sequence::createWith(engine::DelayTime::create(1.f), engine::CallFunc::create([this] { Action(); })));
+    start->runAction(
+        engine::Sequence::createWith(engine::DelayTime::create(1.f), engine::CallFunc::create([this] { Action(); })));
 }
 
 void HomeView::Action() {
@@ -133,8 +138,8 @@ void HomeView::onRoleStart() {
     auto slideIn = [](engine::Node* node, const Vec2& from) {
         const Vec2 rest = node->getPosition();
         node->setPosition(from);
-        node->runAction(engine::Sequence::createWith(engine::DelayTime::create(0.3f),
-                                                     engine::EaseElasticOut::create(engine::MoveTo::create(3.f, rest), 0.6f)));
+        node->runAction(engine::Sequence::createWith(
+            engine::DelayTime::create(0.3f), engine::EaseElasticOut::create(engine::MoveTo::create(3.f, rest), 0.6f)));
     };
     if (engine::Node* girl = part(kGirlName)) slideIn(girl, girl->getPosition() + Vec2{500.f, 0.f});
     // The pet comes from the mirror image of its place, left of the layout.
@@ -192,6 +197,7 @@ void HomeView::onStart() {
     if (MoxiEffectLayer* effects = MoxiEffectLayer::getInstance()) effects->addParticle(kStartParticle, start);
     start->stopAllActions();
     start->setScale(startScale);
-    start->runAction(engine::Sequence::create({backOutScale(0.1f, 1.1f * startScale), backOutScale(0.1f, startScale),
-                                               engine::CallFunc::create([] { MoxiScreenManager::getInstance().changeScene(SCENE_MAP, true); })}));
+    start->runAction(engine::Sequence::create(
+        {backOutScale(0.1f, 1.1f * startScale), backOutScale(0.1f, startScale),
+         engine::CallFunc::create([] { MoxiScreenManager::getInstance().changeScene(SCENE_MAP, true); })}));
 }

@@ -31,7 +31,8 @@ engine::Node* MapView::stepContainer() const {
 }
 
 void MapView::onRun() {
-    engine::Node* background = MoxiReaderManager::getActionNodeFromStudio(kBackgroundLayout, ALIGNTYPE_CENTER, SCALETYPE_COVER, true);
+    engine::Node* background =
+        MoxiReaderManager::getActionNodeFromStudio(kBackgroundLayout, ALIGNTYPE_CENTER, SCALETYPE_COVER, true);
     setUIBgNode(background);
     addChild(background);
 
@@ -109,12 +110,12 @@ void MapView::onSeleteScene() {
     const float s = chosen->getScale();
     const int scene = sceneOf(chosen);
     if (scene == 0) FC_LOGE(kTag, "step node with tag %d opens no scene", chosen->getTag());
-    chosen->runAction(engine::Sequence::create(
-        {engine::EaseBackOut::create(engine::ScaleTo::create(0.1f, 1.1f * s)),
-         engine::EaseBackOut::create(engine::ScaleTo::create(0.1f, s)), engine::DelayTime::create(0.5f),
-         engine::CallFunc::create([scene] {
-             if (scene != 0) MoxiScreenManager::getInstance().changeScene(scene, true);
-         })}));
+    chosen->runAction(engine::Sequence::create({engine::EaseBackOut::create(engine::ScaleTo::create(0.1f, 1.1f * s)),
+                                                engine::EaseBackOut::create(engine::ScaleTo::create(0.1f, s)),
+                                                engine::DelayTime::create(0.5f), engine::CallFunc::create([scene] {
+                                                    if (scene != 0)
+                                                        MoxiScreenManager::getInstance().changeScene(scene, true);
+                                                })}));
     if (MoxiEffectLayer* effects = MoxiEffectLayer::getInstance()) effects->addParticle(kChoiceParticle, chosen);
     MoxiSoundManager::getInstance().onPlayEffect(kChoiceSound);
 }

@@ -77,8 +77,9 @@ void MoxiPrintScreenManager::beginSavePrintScreen() {
     }
     // Each press keeps its own mode: a second press within the wait must not change the first.
     const int pressed = mode;
-    scene->runAction(engine::Sequence::createWith(engine::DelayTime::create(kHandOverDelay),
-                                                  engine::CallFunc::create([pressed] { savePrintScreening(pressed); })));
+    scene->runAction(
+        engine::Sequence::createWith(engine::DelayTime::create(kHandOverDelay),
+                                     engine::CallFunc::create([pressed] { savePrintScreening(pressed); })));
     saved = true;
 }
 
@@ -87,16 +88,9 @@ void MoxiPrintScreenManager::savePrintScreening() { savePrintScreening(mode); }
 void MoxiPrintScreenManager::savePrintScreening(int what) {
     engine::HostBridge& host = engine::HostBridge::getInstance();
     switch (what) {
-    case MODE_SAVE:
-        host.callVoid("savePrintScreen");
-        break;
-    case MODE_SHARE:
-        host.callVoid("sharePrintScreen");
-        break;
-    case MODE_EMAIL:
-        host.callVoid("sendEmailPrintScreen");
-        break;
-    default:
-        break;
+    case MODE_SAVE: host.callVoid("savePrintScreen"); break;
+    case MODE_SHARE: host.callVoid("sharePrintScreen"); break;
+    case MODE_EMAIL: host.callVoid("sendEmailPrintScreen"); break;
+    default: break;
     }
 }

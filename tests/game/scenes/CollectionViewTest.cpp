@@ -37,7 +37,8 @@ protected:
     }
     engine::Sprite* card(int tag) const {
         for (engine::Node* n : root->getChildren())
-            if (n->getName() == CollectionView::kCardName && n->getTag() == tag) return dynamic_cast<engine::Sprite*>(n);
+            if (n->getName() == CollectionView::kCardName && n->getTag() == tag)
+                return dynamic_cast<engine::Sprite*>(n);
         return nullptr;
     }
     engine::Node* zoomed() const { return root->getChildByName(CollectionView::kZoomName); }

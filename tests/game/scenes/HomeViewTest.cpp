@@ -41,7 +41,8 @@ protected:
 TEST_F(HomeViewTest, BuildsTheTitleWithItsSideViewsAndNotice) {
     std::vector<std::string> built;
     MoxiViewRegistry& registry = MoxiViewRegistry::getInstance();
-    for (MoxiView side : {MoxiView::CustomerService, MoxiView::MoreGamesPanel, MoxiView::PrivacyPolicyButton, MoxiView::RateUs}) {
+    for (MoxiView side :
+         {MoxiView::CustomerService, MoxiView::MoreGamesPanel, MoxiView::PrivacyPolicyButton, MoxiView::RateUs}) {
         registry.setView(side, [side, &built]() -> engine::Node* {
             built.push_back(moxiViewName(side));
             return StandInView::create(moxiViewName(side));
@@ -49,7 +50,8 @@ TEST_F(HomeViewTest, BuildsTheTitleWithItsSideViewsAndNotice) {
     }
     showTitle();
 
-    EXPECT_EQ(built, (std::vector<std::string>{"KeFuBtnView", "MoreGamesView", "YinSiZhengCeShuPingView", "RateUsView"}));
+    EXPECT_EQ(built,
+              (std::vector<std::string>{"KeFuBtnView", "MoreGamesView", "YinSiZhengCeShuPingView", "RateUsView"}));
     std::vector<std::string> sides;
     for (engine::Node* n : home->getChildren())
         if (dynamic_cast<StandInView*>(n)) sides.push_back(n->getName());

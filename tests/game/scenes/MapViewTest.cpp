@@ -72,8 +72,7 @@ TEST_F(MapViewTest, OnlyTheFirstClaimedTouchChooses) {
              EXPECT_EQ(step(2)->getNumberOfRunningActions(), 0u) << "no bounce on the second";
          },
          SCENE_SELECT_PET},
-        {"a cancelled touch",
-         [this] { touches().cancel(touches().down(at(step(3)))); }, SCENE_HOSPITAL},
+        {"a cancelled touch", [this] { touches().cancel(touches().down(at(step(3)))); }, SCENE_HOSPITAL},
         {"a finger that leaves the step before it lifts",
          [this] {
              const int id = touches().down(at(step(5)));

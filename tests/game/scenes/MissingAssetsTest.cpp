@@ -19,8 +19,8 @@ class MissingAssetsTest : public fctest::ViewFixture {};
 TEST_F(MissingAssetsTest, ViewsWithoutTheirLayoutsBuildPlayAndGoAway) {
     addLayers();
     const std::pair<const char*, std::function<MoxiBaseView*()>> views[] = {
-        {"title", [] { return HomeView::create(); }},       {"map", [] { return MapView::create(); }},
-        {"trophy room", [] { return TrophyView::create(); }}, {"album", [] { return CollectionView::create(); }},
+        {"title", [] { return HomeView::create(); }},          {"map", [] { return MapView::create(); }},
+        {"trophy room", [] { return TrophyView::create(); }},  {"album", [] { return CollectionView::create(); }},
         {"picture", [] { return PrintScreenView::create(); }},
     };
     fctest::TouchInjector touches;

@@ -56,7 +56,8 @@ protected:
         std::vector<std::string> files;
         const auto folder = std::filesystem::path(writableDir().str()) / "pictures";
         if (std::filesystem::exists(folder))
-            for (const auto& e : std::filesystem::directory_iterator(folder)) files.push_back(e.path().filename().string());
+            for (const auto& e : std::filesystem::directory_iterator(folder))
+                files.push_back(e.path().filename().string());
         std::sort(files.begin(), files.end());
         return files;
     }
@@ -134,7 +135,8 @@ TEST_F(PrintScreenTest, PhotoThenEmailWriteOnceAndCallTheHostForEachPress) {
     EXPECT_EQ(dialog->getParent(), MoxiUiLayer::getInstance()) << "the dialog stays open";
 
     // The file is the capture, with its alpha channel.
-    auto file = engine::Image::loadPngFile((std::filesystem::path(writableDir().str()) / "pictures" / "picture-1.png").string());
+    auto file = engine::Image::loadPngFile(
+        (std::filesystem::path(writableDir().str()) / "pictures" / "picture-1.png").string());
     ASSERT_TRUE(file);
     EXPECT_EQ(file->width(), 1080u);
     EXPECT_EQ(file->height(), 1920u);
@@ -156,8 +158,8 @@ TEST_F(PrintScreenTest, HostPathsThatGiveNoFile) {
     struct Case {
         const char* what;
         std::function<void(engine::StandInHostBackend&)> setUp;
-        int hostCalls;     // save calls after one press
-        bool askedAgain;   // the next press asks for the path again
+        int hostCalls;   // save calls after one press
+        bool askedAgain; // the next press asks for the path again
     };
     const std::string unwritable = (std::filesystem::path(writableDir().str()) / "no-such-folder" / "x.png").string();
     const Case cases[] = {

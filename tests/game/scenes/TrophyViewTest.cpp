@@ -35,7 +35,9 @@ protected:
     }
     engine::Node* cup(int tag) const { return part(TrophyView::kCupName, tag); }
     engine::Node* placeholder(int tag) const { return part(TrophyView::kPlaceholderName, tag); }
-    static engine::Node* dragHand() { return MoxiEffectLayer::getInstance()->getChildByName(MoxiEffectLayer::kMoveHeadName); }
+    static engine::Node* dragHand() {
+        return MoxiEffectLayer::getInstance()->getChildByName(MoxiEffectLayer::kMoveHeadName);
+    }
     /// The place of a trophy as a fresh read of the store's file gives it.
     static std::pair<int, int> savedPlace(int id) {
         engine::KeyValueStore fromFile(engine::KeyValueStore::getInstance().filePath());
