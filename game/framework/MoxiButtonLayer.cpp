@@ -18,6 +18,7 @@
 #include "engine/ui/MenuItem.h"
 
 #include <new>
+#include <string>
 
 namespace {
 
@@ -83,28 +84,29 @@ void MoxiButtonLayer::onRun() {
     const float s = MoxiScreenManager::getScreenSmallScale(680.f, 1024.f);
     itemScale_ = s;
     const engine::Size win = engine::Director::getInstance().getWinSize();
-    // Each item is named after its field, so scripts and tests find it by name.
-    auto make = [this, s](const char* name, const char* picture, void (MoxiButtonLayer::*handler)(engine::Ref*)) {
+    auto make = [this, s](const char* picture, void (MoxiButtonLayer::*handler)(engine::Ref*)) {
         auto* item = engine::MenuItemImage::create(picture, picture, picture,
                                                    [this, handler](engine::Ref* sender) { (this->*handler)(sender); });
         item->setScale(s);
-        item->setName(name);
+        // Named after its picture ("mainbtn_next"), so a script or test finds it by node path.
+        const std::string name(picture);
+        item->setName(name.substr(0, name.rfind('.')));
         return item;
     };
 
     // 1. The items, in this order.
-    setOnBtn = make("setOnBtn", "mainbtn_set_on.png", &MoxiButtonLayer::onSetOn);
+    setOnBtn = make("mainbtn_set_on.png", &MoxiButtonLayer::onSetOn);
     setOnBtn->setPosition(0.f, 0.f);
-    setOffBtn = make("setOffBtn", "mainbtn_set_off.png", &MoxiButtonLayer::onSetOff);
+    setOffBtn = make("mainbtn_set_off.png", &MoxiButtonLayer::onSetOff);
     setOffBtn->setPosition(0.f, 0.f);
-    homeBtn = make("homeBtn", "mainbtn_home.png", &MoxiButtonLayer::onHome);
-    collectBtn = make("collectBtn", "mainbtn_collect.png", &MoxiButtonLayer::onCollect);
-    musicOnBtn = make("musicOnBtn", "mainbtn_music_on.png", &MoxiButtonLayer::onMusicOff);
-    musicOffBtn = make("musicOffBtn", "mainbtn_music_off.png", &MoxiButtonLayer::onMusicOn);
-    nextBtn = make("nextBtn", "mainbtn_next.png", &MoxiButtonLayer::onNext);
-    saveBtn = make("saveBtn", "mainbtn_save.png", &MoxiButtonLayer::onSave);
-    commonBtn = make("commonBtn", "mainbtn_common.png", &MoxiButtonLayer::onCommon);
-    mapBtn = make("mapBtn", "mainbtn_map.png", &MoxiButtonLayer::onMap);
+    homeBtn = make("mainbtn_home.png", &MoxiButtonLayer::onHome);
+    collectBtn = make("mainbtn_collect.png", &MoxiButtonLayer::onCollect);
+    musicOnBtn = make("mainbtn_music_on.png", &MoxiButtonLayer::onMusicOff);
+    musicOffBtn = make("mainbtn_music_off.png", &MoxiButtonLayer::onMusicOn);
+    nextBtn = make("mainbtn_next.png", &MoxiButtonLayer::onNext);
+    saveBtn = make("mainbtn_save.png", &MoxiButtonLayer::onSave);
+    commonBtn = make("mainbtn_common.png", &MoxiButtonLayer::onCommon);
+    mapBtn = make("mainbtn_map.png", &MoxiButtonLayer::onMap);
 
     // 2. The fan's menu and the next button's own menu, both at the bar's origin.
     fanMenu = engine::Menu::create(
