@@ -3,14 +3,11 @@
 #include "framework/MoxiData.h"
 #include "services/PromoSettings.h"
 
-#include "engine/action/ActionComposites.h"
-#include "engine/action/CallFunc.h"
-#include "engine/action/DelayTime.h"
 #include "engine/base/Log.h"
 #include "engine/image/Image.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scheduler.h"
 
 #include <rapidjson/document.h>
@@ -62,11 +59,7 @@ AppManager& AppManager::getInstance() { return MoxiInstance<AppManager>::get(); 
 AppManager::AppManager() : NewRow(std::rand() % 6), retryTimer_(engine::Node::create()) {}
 
 AppManager::~AppManager() {
-    // A reset game leaves no loop behind to call into the next one.
-    if (engine::RefPtr<engine::Node> loop = loopNode_.lock()) {
-        loop->stopAllActions();
-        loop->removeFromParent(true);
-    }
+    // A reset game leaves no timer behind to call into the next one.
     if (retryTimer_) engine::Director::getInstance().getScheduler()->unscheduleAllForTarget(retryTimer_.get());
 }
 
@@ -176,7 +169,10 @@ void AppManager::onResponseCallback(engine::HttpClient*, const engine::HttpRespo
         promohttp::LifetimeWatch watch = alive_;
         scheduler->schedule(
             [this, watch, list](float) {
-                if (!watch.expired()) requestList(list);
+                if (watch.expired()) return;
+                // The timer is the wait; the clock's float steps may end it a hair early.
+                listRetry_[list].notBefore = 0.0;
+                requestList(list);
             },
             retryTimer_.get(), 0.f, 0, static_cast<float>(delay), false, tag);
         return;
@@ -250,17 +246,16 @@ bool AppManager::ishadValueFromVector(const std::vector<APP_TYPE>& list, const A
 // --- Icons -----------------------------------------------------------------------------------
 
 void AppManager::startIconLoop() {
-    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
-    if (!scene || scene->getChildByName(kLoopNodeName)) return;
-    engine::Node* loop = engine::Node::create();
-    loop->setName(kLoopNodeName);
-    scene->addChild(loop);
+    if (iconLoop_) return;
+    iconLoop_ = true;
+    // On the manager's own timer rather than a node of the running scene: a new scene (a second
+    // start of the game) must not end the downloads.
     promohttp::LifetimeWatch watch = alive_;
-    loop->runAction(engine::RepeatForever::create(engine::Sequence::createWith(
-        engine::DelayTime::create(kIconTick), engine::CallFunc::create([this, watch] {
+    engine::Director::getInstance().getScheduler()->schedule(
+        [this, watch](float) {
             if (!watch.expired()) onIconTick();
-        }))));
-    loopNode_ = loop;
+        },
+        retryTimer_.get(), kIconTick, engine::Scheduler::REPEAT_FOREVER, 0.f, false, kLoopNodeName);
 }
 
 void AppManager::onIconTick() {

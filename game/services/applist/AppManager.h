@@ -41,8 +41,7 @@ struct APP_TYPE {
 
 /// The three lists of promoted apps (exit, new, hot), fetched once per run from the promotion
 /// server, without the apps already installed, each app once; then every listed app's icon,
-/// downloaded one after the other by a loop on the running scene ("http_request_node", every
-/// 0.02 s), the exit list from last to first, then the new list, then the hot list. The views
+/// downloaded one after the other by a loop that looks every 0.02 s, the exit list from last to first, then the new list, then the hot list. The views
 /// read the lists and may ask for the icon of the tile they fill first.
 ///
 /// Replies are untrusted: anything that is not the expected JSON reads as no app, an element or
@@ -56,6 +55,7 @@ public:
     static constexpr const char* kTuiChuIconPrefix = "tuichu_";
     static constexpr const char* kXinIconPrefix = "xin_";
     static constexpr const char* kHuoBaoIconPrefix = "huobao_";
+    /// The icon loop's timer.
     static constexpr const char* kLoopNodeName = "http_request_node";
     static constexpr float kIconTick = 0.02f;
     /// What getNotGoodIndex answers when the badge entries are well spaced.
@@ -97,8 +97,10 @@ public:
     /// The package of a link: the text after its first '=', or the whole link without one.
     static std::string packageOf(const std::string& link);
 
-    /// The icon loop's step (public for tests that drive it without waiting).
+    /// The icon loop's step.
     void onIconTick();
+    /// Whether the icon loop runs (from the reply that completes the third list on).
+    bool isIconLoopRunning() const { return iconLoop_; }
 
     bool IsTuiChu = false;
     bool IsXin = false;
@@ -136,9 +138,9 @@ private:
     std::map<std::string, Retry> iconRetry_;
     // The loop's own request, so it keeps one at a time in flight.
     std::string loopTag_;
-    // Carries the retry timers of the lists.
+    // Carries the retry timers of the lists and the icon loop.
     engine::RefPtr<engine::Node> retryTimer_;
-    engine::WeakPtr<engine::Node> loopNode_;
+    bool iconLoop_ = false;
 };
 
 /// Tells the promotion server that an app was downloaded (nothing calls it).
