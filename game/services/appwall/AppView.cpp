@@ -239,6 +239,7 @@ void AppView::addIcon(engine::Node* node, bool tile, int index, bool firstTry) {
     }
     if (badge) {
         auto* mark = engine::Sprite::create(kBadgePicture);
+        mark->setName("more_new");
         const engine::Size size = node->getContentSize();
         mark->setPosition(size.width * 0.95f, size.height * 0.95f);
         node->addChild(mark);
