@@ -13,6 +13,8 @@ class MapViewTest : public fctest::SceneFixture {
 protected:
     void showMap() {
         if (currentScene() == SCENE_NONE) {
+            // A player who has rated: no rating prompt over every third map.
+            engine::KeyValueStore::getInstance().setBoolForKey("has_pingfen", true);
             startAt(SCENE_MAP);
             // The bar folds its fan for 0.3 s after launch and swallows touches meanwhile.
             advance(0.3);
