@@ -32,6 +32,8 @@ constexpr const char* kTag = "MoxiBaseView";
 /// cannot be hit at all.
 bool prepareHit(const Node* node, const Vec2& worldPoint, engine::Rect& box, Vec2& local) {
     if (!node || !node->isVisible() || node->getOpacity() == 0) return false;
+    // Scaled to nothing, it is not on the screen (a node waiting to pop in).
+    if (node->getScaleX() == 0.f || node->getScaleY() == 0.f) return false;
     if (!MoxiScreenManager::getScreenNodeVisible(node)) return false;
     const Node* parent = node->getParent();
     local = parent ? parent->convertToNodeSpace(worldPoint) : worldPoint;

@@ -97,7 +97,8 @@ public:
     /// visible, own opacity above 0, every ancestor visible, and a box with an area (a node at
     /// scale 0 is never hit).
     bool getIsClickNode(engine::Node* node, const engine::Vec2& worldPoint) const;
-    /// Like getIsClickNode, but hits when the box meets a square of `side` centred on the point.
+    /// Like getIsClickNode, but hits when the box meets a square of `side` centred on the point
+    /// (a node of no size is a point the square may reach; a node at scale 0 is never hit).
     bool getIsClickNodeRect(engine::Node* node, const engine::Vec2& worldPoint, float side) const;
 
     /// Adds the grey sheet "grayLayer" covering the window.

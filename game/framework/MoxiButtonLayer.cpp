@@ -18,6 +18,7 @@
 #include "engine/ui/MenuItem.h"
 
 #include <new>
+#include <string>
 
 namespace {
 
@@ -87,6 +88,9 @@ void MoxiButtonLayer::onRun() {
         auto* item = engine::MenuItemImage::create(picture, picture, picture,
                                                    [this, handler](engine::Ref* sender) { (this->*handler)(sender); });
         item->setScale(s);
+        // Named after its picture ("mainbtn_next"), so a script or test finds it by node path.
+        const std::string name(picture);
+        item->setName(name.substr(0, name.rfind('.')));
         return item;
     };
 
@@ -263,6 +267,9 @@ void MoxiButtonLayer::onSave(engine::Ref*) {
         MoxiUiLayer::getInstance()->addHideBannerUI(dialog);
     }
     playClick();
+    // From the button's own scale, as the common button does: a press during the last one's
+    // bounce would otherwise bounce from the enlarged scale.
+    saveBtn->setScale(itemScale_);
     MoxiEffectManager::getInstance().playBigToSmall(saveBtn, nullptr);
 }
 

@@ -71,7 +71,7 @@ float MoxiSDKManager::getBannerHeight() {
     const long long height = static_cast<long long>(readLeadingInt(*text)) + static_cast<long long>(kBannerHeightExtra);
     // The strip and the lift stay on the screen whatever the host answers: at most half the
     // window, never below its bottom edge.
-    const float most = std::floor(engine::Director::getInstance().getWinSize().height / 2.f);
+    const float most = std::floor(engine::Director::getInstance().getWinSizeInPixels().height / 2.f);
     if (height < 0) {
         FC_LOGW(kTag, "banner height \"%s\" is negative; the banner takes no room", text->c_str());
         return 0.f;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -109,17 +110,23 @@ TEST(RunnerProcess, ThePacksDemoWalkPlaysAndMakesItsContactSheet) {
                        "--script", demo, "--contact-sheet", (dir.path() / "contact-sheet.png").string()},
                       "cd " + quote(dir.str()) + " && ");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("contact sheet of 7 pictures"), std::string::npos) << r.out;
+    // One picture per "shot" line of the walk, however many sections it has.
+    unsigned shots = 0;
+    std::ifstream walk(demo);
+    for (std::string line; std::getline(walk, line);)
+        if (line.rfind("shot ", 0) == 0) ++shots;
+    ASSERT_GT(shots, 0u);
+    EXPECT_NE(r.out.find("contact sheet of " + std::to_string(shots) + " pictures"), std::string::npos) << r.out;
 
     auto first = engine::Image::loadPngFile((dir.path() / "01-launch.png").string());
     ASSERT_TRUE(first);
     EXPECT_EQ(first->width(), 1080u);
     EXPECT_EQ(first->height(), 1920u);
-    // Seven 270 x 480 pictures, four to a row, 12 pixels around each.
+    // 270 x 480 pictures, four to a row, 12 pixels around each.
     auto sheet = engine::Image::loadPngFile((dir.path() / "contact-sheet.png").string());
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->width(), 12u + 4u * 282u);
-    EXPECT_EQ(sheet->height(), 12u + 2u * 492u);
+    EXPECT_EQ(sheet->height(), 12u + (shots + 3u) / 4u * 492u);
 
     auto doc = parseFile(dir.path() / "state.json");
     EXPECT_TRUE(doc["store"]["yinsi_agree"].GetBool());

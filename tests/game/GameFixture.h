@@ -2,6 +2,7 @@
 
 #include "app/MoxiGame.h"
 #include "framework/MoxiScreenManager.h"
+#include "services/PromoSettings.h"
 #include "support/EngineFixture.h"
 #include "support/RenderCapture.h"
 #include "support/TouchInjector.h"
@@ -59,6 +60,9 @@ inline void startLikeTheHost(engine::Size window, const std::string& writableDir
 /// with `#TAG`; the first step matches any visible node of the running scene, front-most first,
 /// each further step a visible child (see engine::findVisibleNode).
 class GameFixture : public EngineFixture {
+public:
+    static constexpr const char* kNoPromotionServer = "http://127.0.0.1:1";
+
 protected:
     explicit GameFixture(engine::Size window = {1080.f, 1920.f}) : EngineFixture(window) {}
 
@@ -78,6 +82,9 @@ protected:
         // The pack's sound manifest makes every sound the game names.
         engine::AudioEngine::getInstance().setPathResolver([](const std::string& name) { return "/snd/" + name; });
         MoxiGame::resetForTesting();
+        // No promotion server: a refused connection on loopback, so no test looks up a name or
+        // waits on the network. Tests of the services start their own server.
+        PromoSettings::getInstance().setBaseUrl(kNoPromotionServer);
         std::srand(1);
     }
 

@@ -6,9 +6,11 @@
 #include "engine/ui/TableView.h"
 #include "support/RenderCapture.h"
 
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -115,7 +117,6 @@ class TableViewTest : public uitest::UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        source = Source{}; // the table cases run SetUp once per case
         holder = Node::create();
         scene()->addChild(holder);
         table = TableView::create(&source, {300.f, 400.f});
@@ -161,67 +162,94 @@ protected:
     RefPtr<Touch> touch;
 };
 
-TEST_F(TableViewTest, FillsTheVisibleCellsFromTheStart) {
-    struct Case {
-        const char* name;
-        bool horizontal;
-        TableView::VerticalFillOrder order;
-        Vec2 first, second; // window positions of the lower-left corners of cells 0 and 1
-    };
-    using O = TableView::VerticalFillOrder;
-    const Case cases[] = {
-        {"vertical top-down", false, O::TopDown, {100, 500}, {100, 400}},
-        {"vertical bottom-up", false, O::BottomUp, {100, 200}, {100, 300}},
-        {"horizontal", true, O::TopDown, {100, 200}, {200, 200}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        if (c.horizontal) makeHorizontal();
-        table->setVerticalFillOrder(c.order);
-        table->reloadData();
-        EXPECT_EQ(liveIndexes(table, source.count), (std::set<ssize_t>{0, 1, 2, 3}));
-        EXPECT_EQ(worldOrigin(0), c.first);
-        EXPECT_EQ(worldOrigin(1), c.second);
-        EXPECT_EQ(table->cellAtIndex(4), nullptr);
-        EXPECT_EQ(table->cellAtIndex(-1), nullptr);
-        EXPECT_EQ(table->getContainer()->getChildrenCount(), 4u);
-        TearDown();
+// A table case's words as a test name: "vertical, 20 cells" becomes Vertical20Cells.
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string out;
+    bool wordStart = true;
+    for (const char ch : std::string(info.param.name)) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (!std::isalnum(c)) {
+            wordStart = true;
+            continue;
+        }
+        out += wordStart ? static_cast<char>(std::toupper(c)) : ch;
+        wordStart = false;
     }
-    SetUp(); // for the fixture's own TearDown
+    return out;
 }
 
-TEST_F(TableViewTest, ContainerOffsetBounds) {
-    struct Case {
-        const char* name;
-        bool horizontal;
-        ssize_t count;
-        Vec2 min;
-        Vec2 start; // offset right after the first reload
-    };
-    const Case cases[] = {
-        {"vertical, 20 cells", false, 20, {0, -1600}, {0, -1600}},
-        {"vertical, 3 cells (shorter than the view)", false, 3, {0, 0}, {0, 0}},
-        {"vertical, no cells", false, 0, {0, 0}, {0, 0}},
-        {"horizontal, 20 cells", true, 20, {-1600, 0}, {0, 0}},
-        {"horizontal, 2 cells", true, 2, {0, 0}, {0, 0}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        if (c.horizontal) makeHorizontal();
-        source.count = c.count;
-        table->reloadData();
-        EXPECT_EQ(table->minContainerOffset(), c.min);
-        EXPECT_EQ(table->maxContainerOffset(), Vec2(0, 0));
-        EXPECT_EQ(table->getContentOffset(), c.start);
-        if (c.count > 0) {
-            EXPECT_NE(table->cellAtIndex(0), nullptr);
-        }
-        TearDown();
+// The fixture for one case of a table of cases: a fresh table per case.
+template <class Case>
+class TableViewCaseTest : public TableViewTest, public ::testing::WithParamInterface<Case> {};
+
+struct FillCase {
+    const char* name;
+    bool horizontal;
+    TableView::VerticalFillOrder order;
+    Vec2 first, second; // window positions of the lower-left corners of cells 0 and 1
+    friend void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const FillCase kFillCases[] = {
+    {"vertical top-down", false, TableView::VerticalFillOrder::TopDown, {100, 500}, {100, 400}},
+    {"vertical bottom-up", false, TableView::VerticalFillOrder::BottomUp, {100, 200}, {100, 300}},
+    {"horizontal", true, TableView::VerticalFillOrder::TopDown, {100, 200}, {200, 200}},
+};
+
+using TableViewFillTest = TableViewCaseTest<FillCase>;
+
+TEST_P(TableViewFillTest, FillsTheVisibleCellsFromTheStart) {
+    const FillCase& c = GetParam();
+    if (c.horizontal) makeHorizontal();
+    table->setVerticalFillOrder(c.order);
+    table->reloadData();
+    EXPECT_EQ(liveIndexes(table, source.count), (std::set<ssize_t>{0, 1, 2, 3}));
+    EXPECT_EQ(worldOrigin(0), c.first);
+    EXPECT_EQ(worldOrigin(1), c.second);
+    EXPECT_EQ(table->cellAtIndex(4), nullptr);
+    EXPECT_EQ(table->cellAtIndex(-1), nullptr);
+    EXPECT_EQ(table->getContainer()->getChildrenCount(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, TableViewFillTest, ::testing::ValuesIn(kFillCases), caseName<FillCase>);
+
+struct OffsetBoundsCase {
+    const char* name;
+    bool horizontal;
+    ssize_t count;
+    Vec2 min;
+    Vec2 start; // offset right after the first reload
+    friend void PrintTo(const OffsetBoundsCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const OffsetBoundsCase kOffsetBoundsCases[] = {
+    {"vertical, 20 cells", false, 20, {0, -1600}, {0, -1600}},
+    {"vertical, 3 cells (shorter than the view)", false, 3, {0, 0}, {0, 0}},
+    {"vertical, no cells", false, 0, {0, 0}, {0, 0}},
+    {"horizontal, 20 cells", true, 20, {-1600, 0}, {0, 0}},
+    {"horizontal, 2 cells", true, 2, {0, 0}, {0, 0}},
+};
+
+using TableViewOffsetBoundsTest = TableViewCaseTest<OffsetBoundsCase>;
+
+TEST_P(TableViewOffsetBoundsTest, ContainerOffsetBounds) {
+    const OffsetBoundsCase& c = GetParam();
+    if (c.horizontal) makeHorizontal();
+    source.count = c.count;
+    table->reloadData();
+    EXPECT_EQ(table->minContainerOffset(), c.min);
+    EXPECT_EQ(table->maxContainerOffset(), Vec2(0, 0));
+    EXPECT_EQ(table->getContentOffset(), c.start);
+    if (c.count > 0) {
+        EXPECT_NE(table->cellAtIndex(0), nullptr);
     }
-    SetUp();
-    // Short content starts at the top edge of a vertical view.
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, TableViewOffsetBoundsTest, ::testing::ValuesIn(kOffsetBoundsCases),
+                         caseName<OffsetBoundsCase>);
+
+TEST_F(TableViewTest, ShortContentStartsAtTheTopEdgeOfAVerticalView) {
     source.count = 3;
     table->reloadData();
     EXPECT_EQ(worldOrigin(0), Vec2(100, 500));
@@ -272,78 +300,82 @@ TEST_F(TableViewTest, SetContentOffsetOverADuration) {
     ended();
 }
 
-TEST_F(TableViewTest, BeganRefusesHiddenAndOutsideAndRecordsTheCell) {
-    struct Case {
-        const char* name;
-        std::function<void(TableView*, Node* holder)> setup;
-        Vec2 point;
-        bool taken;
-        ssize_t cell; // -1: no touched cell
-    };
-    const Case cases[] = {
-        {"on cell 0", nullptr, {250, 550}, true, 0},
-        {"on cell 1", nullptr, {250, 450}, true, 1},
-        {"just inside the lower-left corner", nullptr, {100, 201}, true, 3},
-        {"on the bottom edge (the next cell, not shown)", nullptr, {100, 200}, true, -1},
-        {"right of the view", nullptr, {450, 450}, false, -1},
-        {"below the view", nullptr, {250, 150}, false, -1},
-        {"table hidden", [](TableView* t, Node*) { t->setVisible(false); }, {250, 450}, false, -1},
-        {"ancestor hidden", [](TableView*, Node* h) { h->setVisible(false); }, {250, 450}, false, -1},
-        // Scaled by half: the view covers (50, 100)-(200, 300) in the window.
-        {"scaled, inside", [](TableView*, Node* h) { h->setScale(0.5f); }, {150, 290}, true, 0},
-        {"scaled, outside", [](TableView*, Node* h) { h->setScale(0.5f); }, {250, 450}, false, -1},
-        {"scrolled to the end", [](TableView* t, Node*) { t->setContentOffset({0, 0}); }, {250, 550}, true, 16},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        table->reloadData();
-        if (c.setup) c.setup(table, holder);
-        EXPECT_EQ(began(c.point), c.taken);
-        EXPECT_EQ(table->isDragging(), c.taken);
-        TableViewCell* t = table->getTouchedCell();
-        EXPECT_EQ(t ? t->getIdx() : -1, c.cell);
-        if (c.taken) ended();
-        TearDown();
-    }
-    SetUp();
+struct BeganCase {
+    const char* name;
+    std::function<void(TableView*, Node* holder)> setup;
+    Vec2 point;
+    bool taken;
+    ssize_t cell; // -1: no touched cell
+    friend void PrintTo(const BeganCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const BeganCase kBeganCases[] = {
+    {"on cell 0", nullptr, {250, 550}, true, 0},
+    {"on cell 1", nullptr, {250, 450}, true, 1},
+    {"just inside the lower-left corner", nullptr, {100, 201}, true, 3},
+    {"on the bottom edge (the next cell, not shown)", nullptr, {100, 200}, true, -1},
+    {"right of the view", nullptr, {450, 450}, false, -1},
+    {"below the view", nullptr, {250, 150}, false, -1},
+    {"table hidden", [](TableView* t, Node*) { t->setVisible(false); }, {250, 450}, false, -1},
+    {"ancestor hidden", [](TableView*, Node* h) { h->setVisible(false); }, {250, 450}, false, -1},
+    // Scaled by half: the view covers (50, 100)-(200, 300) in the window.
+    {"scaled, inside", [](TableView*, Node* h) { h->setScale(0.5f); }, {150, 290}, true, 0},
+    {"scaled, outside", [](TableView*, Node* h) { h->setScale(0.5f); }, {250, 450}, false, -1},
+    {"scrolled to the end", [](TableView* t, Node*) { t->setContentOffset({0, 0}); }, {250, 550}, true, 16},
+};
+
+using TableViewBeganTest = TableViewCaseTest<BeganCase>;
+
+TEST_P(TableViewBeganTest, BeganRefusesHiddenAndOutsideAndRecordsTheCell) {
+    const BeganCase& c = GetParam();
+    table->reloadData();
+    if (c.setup) c.setup(table, holder);
+    EXPECT_EQ(began(c.point), c.taken);
+    EXPECT_EQ(table->isDragging(), c.taken);
+    TableViewCell* t = table->getTouchedCell();
+    EXPECT_EQ(t ? t->getIdx() : -1, c.cell);
+    if (c.taken) ended();
 }
 
-TEST_F(TableViewTest, MovesPastTheThresholdDropTheTouchedCell) {
-    struct Case {
-        const char* name;
-        std::vector<Vec2> moves;
-        bool clear;   // the owner's public call before the end
-        bool cancel;  // cancelled instead of ended
-        bool reports; // cell 1 reported at the end
-    };
-    const Case cases[] = {
-        {"tap", {}, false, false, true},
-        {"small wobble", {{253, 452}, {247, 448}, {250, 450}}, false, false, true},
-        {"just at the threshold", {{250, 457}}, false, false, true},
-        {"vertical move past it", {{250, 460}}, false, false, false},
-        {"sideways move past it (no scroll)", {{262, 450}}, false, false, false},
-        {"away and back", {{250, 480}, {250, 450}}, false, false, false},
-        {"cleared by the owner", {}, true, false, false},
-        {"cancelled", {}, false, true, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        table->reloadData();
-        ASSERT_TRUE(began({250, 450}));
-        ASSERT_NE(table->getTouchedCell(), nullptr);
-        for (const Vec2& p : c.moves) moved(p);
-        if (c.clear) table->clearTouchedCell();
-        if (c.cancel) cancelled();
-        else ended();
-        EXPECT_EQ(source.touched, c.reports ? std::vector<ssize_t>{1} : std::vector<ssize_t>{});
-        EXPECT_EQ(table->getTouchedCell(), nullptr);
-        EXPECT_FALSE(table->isDragging());
-        TearDown();
-    }
-    SetUp();
+INSTANTIATE_TEST_SUITE_P(Points, TableViewBeganTest, ::testing::ValuesIn(kBeganCases), caseName<BeganCase>);
+
+struct ThresholdCase {
+    const char* name;
+    std::vector<Vec2> moves;
+    bool clear;   // the owner's public call before the end
+    bool cancel;  // cancelled instead of ended
+    bool reports; // cell 1 reported at the end
+    friend void PrintTo(const ThresholdCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const ThresholdCase kThresholdCases[] = {
+    {"tap", {}, false, false, true},
+    {"small wobble", {{253, 452}, {247, 448}, {250, 450}}, false, false, true},
+    {"just at the threshold", {{250, 457}}, false, false, true},
+    {"vertical move past it", {{250, 460}}, false, false, false},
+    {"sideways move past it (no scroll)", {{262, 450}}, false, false, false},
+    {"away and back", {{250, 480}, {250, 450}}, false, false, false},
+    {"cleared by the owner", {}, true, false, false},
+    {"cancelled", {}, false, true, false},
+};
+
+using TableViewThresholdTest = TableViewCaseTest<ThresholdCase>;
+
+TEST_P(TableViewThresholdTest, MovesPastTheThresholdDropTheTouchedCell) {
+    const ThresholdCase& c = GetParam();
+    table->reloadData();
+    ASSERT_TRUE(began({250, 450}));
+    ASSERT_NE(table->getTouchedCell(), nullptr);
+    for (const Vec2& p : c.moves) moved(p);
+    if (c.clear) table->clearTouchedCell();
+    if (c.cancel) cancelled();
+    else ended();
+    EXPECT_EQ(source.touched, c.reports ? std::vector<ssize_t>{1} : std::vector<ssize_t>{});
+    EXPECT_EQ(table->getTouchedCell(), nullptr);
+    EXPECT_FALSE(table->isDragging());
 }
+
+INSTANTIATE_TEST_SUITE_P(Moves, TableViewThresholdTest, ::testing::ValuesIn(kThresholdCases), caseName<ThresholdCase>);
 
 TEST_F(TableViewTest, EndWithoutATakenTouchReportsNothing) {
     table->reloadData();
@@ -362,39 +394,42 @@ TEST_F(TableViewTest, EndWithoutATakenTouchReportsNothing) {
     EXPECT_EQ(source.touched, std::vector<ssize_t>{1});
 }
 
-TEST_F(TableViewTest, DragScrollsAlongTheTableOnly) {
-    struct Case {
-        const char* name;
-        bool horizontal;
-        Vec2 from, to;      // 10 moves; the finger also strays across the table
-        Vec2 start;         // offset after the reload
-        Vec2 along;         // unit direction the content must follow
-    };
-    const Case cases[] = {
-        {"vertical, finger up", false, {250, 300}, {330, 500}, {0, -1600}, {0, 1}},
-        {"horizontal, finger left", true, {450, 300}, {250, 380}, {0, 0}, {-1, 0}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        if (c.horizontal) makeHorizontal();
-        table->reloadData();
-        ASSERT_EQ(table->getContentOffset(), c.start);
-        drag(c.from, c.to, 10);
-        frames(120); // any glide runs out
-        const Vec2 moved = table->getContentOffset() - c.start;
-        const float distance = moved.x * c.along.x + moved.y * c.along.y;
-        EXPECT_GT(distance, 199.f) << "at least the finger's 200 px";
-        EXPECT_EQ(c.horizontal ? moved.y : moved.x, 0.f) << "nothing across the table";
-        EXPECT_GE(table->getContentOffset().x, table->minContainerOffset().x);
-        EXPECT_LE(table->getContentOffset().y, 0.f);
-        EXPECT_FALSE(table->isScrolling());
-        EXPECT_EQ(table->cellAtIndex(0), nullptr);
-        TearDown();
-    }
+struct DragCase {
+    const char* name;
+    bool horizontal;
+    Vec2 from, to; // 10 moves; the finger also strays across the table
+    Vec2 start;    // offset after the reload
+    Vec2 along;    // unit direction the content must follow
+    friend void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
+};
 
-    // A scaled table moves by the finger's distance in its own units.
-    SetUp();
+const DragCase kDragCases[] = {
+    {"vertical, finger up", false, {250, 300}, {330, 500}, {0, -1600}, {0, 1}},
+    {"horizontal, finger left", true, {450, 300}, {250, 380}, {0, 0}, {-1, 0}},
+};
+
+using TableViewDragTest = TableViewCaseTest<DragCase>;
+
+TEST_P(TableViewDragTest, DragScrollsAlongTheTableOnly) {
+    const DragCase& c = GetParam();
+    if (c.horizontal) makeHorizontal();
+    table->reloadData();
+    ASSERT_EQ(table->getContentOffset(), c.start);
+    drag(c.from, c.to, 10);
+    frames(120); // any glide runs out
+    const Vec2 moved = table->getContentOffset() - c.start;
+    const float distance = moved.x * c.along.x + moved.y * c.along.y;
+    EXPECT_GT(distance, 199.f) << "at least the finger's 200 px";
+    EXPECT_EQ(c.horizontal ? moved.y : moved.x, 0.f) << "nothing across the table";
+    EXPECT_GE(table->getContentOffset().x, table->minContainerOffset().x);
+    EXPECT_LE(table->getContentOffset().y, 0.f);
+    EXPECT_FALSE(table->isScrolling());
+    EXPECT_EQ(table->cellAtIndex(0), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, TableViewDragTest, ::testing::ValuesIn(kDragCases), caseName<DragCase>);
+
+TEST_F(TableViewTest, AScaledTableMovesByTheFingersDistanceInItsOwnUnits) {
     holder->setScale(0.5f);
     table->setBounceable(false);
     table->reloadData();
@@ -404,32 +439,36 @@ TEST_F(TableViewTest, DragScrollsAlongTheTableOnly) {
     cancelled();
 }
 
-TEST_F(TableViewTest, BounceLetsTheContentPastTheEndAndSpringsBack) {
-    struct Case {
-        bool bounce;
-    };
-    for (Case c : {Case{true}, Case{false}}) {
-        SCOPED_TRACE(c.bounce ? "bounce on" : "bounce off");
-        SetUp();
-        table->setBounceable(c.bounce);
-        table->reloadData(); // at the top: -1600
-        began({250, 500});
-        for (int i = 1; i <= 10; ++i) moved({250, 500.f - 20.f * static_cast<float>(i)}); // pull down
-        const float pulled = table->getContentOffset().y;
-        if (c.bounce) {
-            EXPECT_LT(pulled, -1600.f - 50.f);
-        } else {
-            EXPECT_EQ(pulled, -1600.f);
-        }
-        ended();
-        frames(120);
-        EXPECT_EQ(table->getContentOffset().y, -1600.f);
-        EXPECT_FALSE(table->isScrolling());
-        EXPECT_EQ(liveIndexes(table, source.count), (std::set<ssize_t>{0, 1, 2, 3}));
-        TearDown();
+struct BounceCase {
+    const char* name;
+    bool bounce;
+    friend void PrintTo(const BounceCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const BounceCase kBounceCases[] = {{"bounce on", true}, {"bounce off", false}};
+
+using TableViewBounceTest = TableViewCaseTest<BounceCase>;
+
+TEST_P(TableViewBounceTest, BounceLetsTheContentPastTheEndAndSpringsBack) {
+    const BounceCase& c = GetParam();
+    table->setBounceable(c.bounce);
+    table->reloadData(); // at the top: -1600
+    began({250, 500});
+    for (int i = 1; i <= 10; ++i) moved({250, 500.f - 20.f * static_cast<float>(i)}); // pull down
+    const float pulled = table->getContentOffset().y;
+    if (c.bounce) {
+        EXPECT_LT(pulled, -1600.f - 50.f);
+    } else {
+        EXPECT_EQ(pulled, -1600.f);
     }
-    SetUp();
+    ended();
+    frames(120);
+    EXPECT_EQ(table->getContentOffset().y, -1600.f);
+    EXPECT_FALSE(table->isScrolling());
+    EXPECT_EQ(liveIndexes(table, source.count), (std::set<ssize_t>{0, 1, 2, 3}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Bounce, TableViewBounceTest, ::testing::ValuesIn(kBounceCases), caseName<BounceCase>);
 
 TEST_F(TableViewTest, FlickGlidesOnAndStops) {
     table->reloadData();
@@ -465,60 +504,72 @@ TEST_F(TableViewTest, OwnerEndingASidewaysMoveLeavesTheTableStill) {
     EXPECT_TRUE(source.touched.empty());
 }
 
-TEST_F(TableViewTest, ScrollingAThousandTimesKeepsCellsAndListenersBounded) {
-    using C = Source::Cells;
-    const std::pair<C, const char*> cases[] = {
-        {C::Reuse, "source dequeues cells"},
-        {C::AlwaysNew, "source always makes new cells"},
-        {C::MoveItems, "source moves one item per index into new cells"},
-    };
-    for (const auto& [cells, name] : cases) {
-        SCOPED_TRACE(name);
-        SetUp();
-        source.cells = cells;
-        source.length = 37.f; // cells that do not line up with the view
-        source.count = 200;
-        table->reloadData();
-        frames(1);
-        const size_t listeners = dispatcher().getListenerCount();
-        int most = 0;
-        size_t mostListeners = 0;
-        float y = table->minContainerOffset().y;
-        float step = 53.f;
-        for (int i = 0; i < 1000; ++i) {
-            if (i % 100 == 50) {
-                drag({250, 300}, {250, 520}, 6);
-            } else {
-                y += step;
-                if (y > 0.f || y < table->minContainerOffset().y) step = -step;
-                table->setContentOffset({0.f, y});
-            }
-            frames(1); // drains the frame's autoreleased cells
-            most = std::max(most, CountedCell::alive);
-            mostListeners = std::max(mostListeners, dispatcher().getListenerCount());
-            ASSERT_EQ(table->getContainer()->getChildrenCount(), table->getLiveCellCount());
-            for (ssize_t idx = 0; idx < source.count; ++idx) {
-                TableViewCell* cell = table->cellAtIndex(idx);
-                if (!cell) continue;
-                ASSERT_EQ(cell->getChildrenCount(), 1u) << "cell " << idx;
-                if (cells == C::MoveItems) {
-                    ASSERT_EQ(source.items[static_cast<size_t>(idx)]->getParent(), cell);
-                }
-            }
-        }
-        EXPECT_LE(most, 40); // 12 fit in the view; the rest wait in the bounded queue
-        EXPECT_LE(table->getQueuedCellCount(), table->getLiveCellCount() + 8);
-        // One listener per item shown, plus what was there before.
-        EXPECT_LE(mostListeners, listeners + 16);
-        if (cells == C::Reuse) {
-            EXPECT_LE(source.made, 40);
-        }
-        source.items.clear();
-        TearDown();
+struct ScrollCase {
+    const char* name;
+    Source::Cells cells;
+    friend void PrintTo(const ScrollCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const ScrollCase kScrollCases[] = {
+    {"source dequeues cells", Source::Cells::Reuse},
+    {"source always makes new cells", Source::Cells::AlwaysNew},
+    {"source moves one item per index into new cells", Source::Cells::MoveItems},
+};
+
+// No cell outlives its table: checked once the fixture has let the table go.
+class TableViewScrollTest : public TableViewCaseTest<ScrollCase> {
+protected:
+    void TearDown() override {
+        TableViewCaseTest::TearDown();
         EXPECT_EQ(CountedCell::alive, 0);
     }
-    SetUp();
+};
+
+TEST_P(TableViewScrollTest, ScrollingAThousandTimesKeepsCellsAndListenersBounded) {
+    using C = Source::Cells;
+    const C cells = GetParam().cells;
+    source.cells = cells;
+    source.length = 37.f; // cells that do not line up with the view
+    source.count = 200;
+    table->reloadData();
+    frames(1);
+    const size_t listeners = dispatcher().getListenerCount();
+    int most = 0;
+    size_t mostListeners = 0;
+    float y = table->minContainerOffset().y;
+    float step = 53.f;
+    for (int i = 0; i < 1000; ++i) {
+        if (i % 100 == 50) {
+            drag({250, 300}, {250, 520}, 6);
+        } else {
+            y += step;
+            if (y > 0.f || y < table->minContainerOffset().y) step = -step;
+            table->setContentOffset({0.f, y});
+        }
+        frames(1); // drains the frame's autoreleased cells
+        most = std::max(most, CountedCell::alive);
+        mostListeners = std::max(mostListeners, dispatcher().getListenerCount());
+        ASSERT_EQ(table->getContainer()->getChildrenCount(), table->getLiveCellCount());
+        for (ssize_t idx = 0; idx < source.count; ++idx) {
+            TableViewCell* cell = table->cellAtIndex(idx);
+            if (!cell) continue;
+            ASSERT_EQ(cell->getChildrenCount(), 1u) << "cell " << idx;
+            if (cells == C::MoveItems) {
+                ASSERT_EQ(source.items[static_cast<size_t>(idx)]->getParent(), cell);
+            }
+        }
+    }
+    EXPECT_LE(most, 40); // 12 fit in the view; the rest wait in the bounded queue
+    EXPECT_LE(table->getQueuedCellCount(), table->getLiveCellCount() + 8);
+    // One listener per item shown, plus what was there before.
+    EXPECT_LE(mostListeners, listeners + 16);
+    if (cells == C::Reuse) {
+        EXPECT_LE(source.made, 40);
+    }
+    source.items.clear();
 }
+
+INSTANTIATE_TEST_SUITE_P(Sources, TableViewScrollTest, ::testing::ValuesIn(kScrollCases), caseName<ScrollCase>);
 
 TEST_F(TableViewTest, ReloadKeepsThePlaceAndFollowsNewCounts) {
     table->reloadData();

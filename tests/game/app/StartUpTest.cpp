@@ -66,6 +66,30 @@ TEST_F(StartUpTest, LaunchOrderAndBothConsentBranches) {
     }
 }
 
+// The host may start the game again while the consent dialog waits for the player (its activity
+// was made anew): the player must still find one dialog, not one per start.
+TEST_F(StartUpTest, AStartWithoutConsentKeepsTheOneConsentDialogThatIsOpen) {
+    MoxiViewRegistry::getInstance().setView(MoxiView::PrivacyConsent, [] { return TestView::create("consent"); });
+    auto dialogs = [] {
+        size_t n = 0;
+        for (engine::Node* c : MoxiMainLayer::getInstance()->getChildren()) n += c->getName() == "consent";
+        return n;
+    };
+    start(false);
+    engine::Node* open = mainView();
+    ASSERT_EQ(dialogs(), 1u);
+    start(false);
+    EXPECT_EQ(dialogs(), 1u);
+    EXPECT_EQ(mainView(), open);
+
+    // The player agrees: the dialog switches to the logo, which takes it away. A later start
+    // without consent (the agreement was withdrawn) shows it again.
+    screens().changeScene(SCENE_LOGO, false);
+    ASSERT_EQ(dialogs(), 0u);
+    start(false);
+    EXPECT_EQ(dialogs(), 1u);
+}
+
 TEST_F(StartUpTest, TheSceneHoldsTheFiveLayersInOrderAndTheHiddenBannerStrip) {
     start(true);
     engine::Scene* s = scene();

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using engine::KeyCode;
@@ -132,6 +134,37 @@ TEST_F(FrameLayersTest, AddUINodeMakesTheViewTheRootAndNullKeepsTheOldOne) {
     EXPECT_EQ(main->getUINode(), other);
     EXPECT_EQ(other->getParent(), nullptr);
     EXPECT_EQ(main->getChildrenCount(), 1u);
+}
+
+// A handle to a view that is no longer on the layer would point at a freed view once the layer
+// lets it go; readers must see none instead.
+TEST_F(FrameLayersTest, TheUINodeIsGoneOnceItsViewLeavesTheLayer) {
+    MoxiMainLayer* main = MoxiMainLayer::getInstance();
+    struct Case {
+        const char* how;
+        std::function<void(Node* view)> takeOff;
+    };
+    const Case cases[] = {
+        {"removed by the layer", [main](Node* view) { main->removeChild(view); }},
+        {"removed by itself", [](Node* view) { view->removeFromParent(); }},
+        {"the layer emptied", [main](Node*) { main->removeAllChildren(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        main->removeAllChildren();
+        MoxiBaseView* view = MoxiBaseView::create();
+        engine::RefPtr<Node> held(view); // alive, so only leaving the layer counts
+        main->addUINode(view);
+        Node* other = Node::create();
+        main->addChild(other);
+        main->removeChild(other);
+        EXPECT_EQ(main->getUINode(), view) << "another child leaving changes nothing";
+
+        c.takeOff(view);
+        EXPECT_EQ(main->getUINode(), nullptr);
+        main->addUINode(view);
+        EXPECT_EQ(main->getUINode(), view) << "back on the layer";
+    }
 }
 
 // --- Dialogs that hide the banner -----------------------------------------------------------

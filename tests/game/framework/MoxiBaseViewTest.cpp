@@ -313,11 +313,20 @@ TEST_F(MoxiBaseViewTest, HitTestsNeedAShownNodeAndCountTheEdge) {
         {"within side/2 on both axes", [] {}, {204.f, 284.f}, false, 8.f, true},
         {"touching at the square's corner", [] {}, {208.f, 288.f}, false, 8.f, true},
         {"beyond side/2", [] {}, {208.5f, 260.f}, false, 8.f, false},
+        // A box without area shows nothing to touch, not even exactly on its place (160, 260).
+        // A node at scale 0 (waiting to pop in) is not there for the square test either; a node of
+        // no size at scale 1 is a point the square may still reach.
+        {"at scale 0, on its place", [&] { target->setScale(0.f); }, {160.f, 260.f}, false, 8.f, false},
+        {"flattened to scale x 0, on its place", [&] { target->setScaleX(0.f); }, {160.f, 260.f}, false, 8.f, false},
+        {"no size, on its place", [&] { target->setContentSize({0.f, 0.f}); }, {160.f, 260.f}, false, 8.f, true},
+        {"no height, on its line", [&] { target->setContentSize({40.f, 0.f}); }, {150.f, 260.f}, false, 0.f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         target->setVisible(true);
         target->setOpacity(255);
+        target->setScale(1.f);
+        target->setContentSize({40.f, 20.f});
         parent->setVisible(true);
         parent->setOpacity(255);
         view->setVisible(true);

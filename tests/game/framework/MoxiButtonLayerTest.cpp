@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -428,6 +430,114 @@ TEST_F(MoxiButtonLayerTest, LeavingThePetChoiceAfterNextCancelsItsOverlayAndSwit
             ASSERT_EQ(overlay(), nullptr);
         }
         EXPECT_EQ(MoxiScreenManager::getInstance().currentScene, target);
+    }
+}
+
+// A trophy won after "next" is announced by a switch asked for meanwhile (refused, so the award
+// popup opens); the popup then switches to the trophy room itself, and that switch must cancel
+// the pending "next" too, or the map replaces the room at 5.1 s.
+TEST_F(MoxiButtonLayerTest, TheAwardPopupsSwitchToTheTrophyRoomCancelsAPendingNext) {
+    MoxiViewRegistry& registry = MoxiViewRegistry::getInstance();
+    registry.setHook(MoxiHook::PetChoiceFinish, [] {});
+    std::vector<int> built;
+    for (int n : {SCENE_MAP, SCENE_TROPHY}) {
+        registry.setSceneView(n, [&built, n]() -> engine::Node* {
+            built.push_back(n);
+            engine::Node* view = engine::Node::create();
+            view->setName("scene" + std::to_string(n));
+            return view;
+        });
+    }
+    setScene(SCENE_SELECT_PET);
+    bar()->changeScene();
+    bar()->onNextVisible(true);
+    advance(0.5);
+    const double start = elapsed();
+    tap(bar()->getNextBtn());
+    advance(0.5);
+    TrophyManager::getInstance().onOpenTrophy(1);
+    MoxiScreenManager::getInstance().changeScene(SCENE_MAP, true);
+    ASSERT_EQ(MoxiScreenManager::getInstance().currentScene, SCENE_SELECT_PET) << "refused: the popup opens";
+
+    advance(start + 4.6 - elapsed()); // the popup's switch came at 4.5 s
+    ASSERT_EQ(MoxiScreenManager::getInstance().currentScene, SCENE_TROPHY);
+    while (elapsed() < start + 10) {
+        advance(0.1);
+        ASSERT_EQ(MoxiScreenManager::getInstance().currentScene, SCENE_TROPHY);
+    }
+    EXPECT_EQ(built, std::vector<int>{SCENE_TROPHY});
+    ASSERT_NE(MoxiMainLayer::getInstance()->getUINode(), nullptr);
+    EXPECT_EQ(MoxiMainLayer::getInstance()->getUINode()->getName(), "scene9");
+}
+
+// A home or map press that the trophy gate refuses leaves the player where they are, so the
+// step's ending goes on: the celebration still comes at 2.6 s.
+TEST_F(MoxiButtonLayerTest, APressTheTrophyGateRefusesKeepsThePendingNext) {
+    MoxiViewRegistry::getInstance().setHook(MoxiHook::PetChoiceFinish, [] {});
+    for (const char* button : {"home", "map"}) {
+        SCOPED_TRACE(button);
+        setScene(SCENE_SELECT_PET);
+        bar()->changeScene();
+        bar()->onNextVisible(true);
+        advance(0.5);
+        const double start = elapsed();
+        tap(bar()->getNextBtn());
+        advance(0.5);
+        const bool home = std::string(button) == "home";
+        TrophyManager::getInstance().onOpenTrophy(home ? 1 : 2);
+        tap(bar()->getSetOnBtn());
+        advance(1.0); // 2.0 s after "next"
+        tap(home ? bar()->getHomeBtn() : bar()->getMapBtn());
+        EXPECT_EQ(MoxiScreenManager::getInstance().currentScene, SCENE_SELECT_PET) << "refused";
+        advance(start + 2.55 - elapsed());
+        EXPECT_EQ(overlay(), nullptr);
+        advance(0.1);
+        EXPECT_NE(overlay(), nullptr) << "the celebration comes all the same";
+        advance(start + 8 - elapsed()); // "next" has run to its end
+    }
+}
+
+// Folding stops a press bounce half way; the item must be back at its own scale, or every
+// further press that is cut short enlarges it more.
+TEST_F(MoxiButtonLayerTest, FoldingOrFanningOutPutsAPressedButtonBackToItsOwnScale) {
+    setScene(SCENE_SELECT_PET);
+    bar()->changeScene();
+    advance(0.5);
+    engine::Node* save = bar()->getSaveBtn();
+    for (int press = 1; press <= 4; ++press) {
+        SCOPED_TRACE(::testing::Message() << "press " << press);
+        openFan();
+        EXPECT_FLOAT_EQ(save->getScaleX(), s());
+        tap(save);
+        advance(0.1);
+        ASSERT_GT(save->getScaleX(), 1.1f * s()) << "the bounce is under way";
+        tap(bar()->getSetOffBtn());
+        EXPECT_FLOAT_EQ(save->getScaleX(), s());
+        EXPECT_FLOAT_EQ(save->getScaleY(), s());
+        advance(0.5);
+    }
+    openFan();
+    tap(save);
+    advance(0.5); // a bounce that runs to its end
+    EXPECT_FLOAT_EQ(save->getScaleX(), s());
+    EXPECT_FLOAT_EQ(save->getScaleY(), s());
+}
+
+// Two presses on save within one bounce, nothing folded between: the second bounces from the
+// button's own scale, so both end there.
+TEST_F(MoxiButtonLayerTest, APressDuringTheLastBounceBouncesFromTheButtonsOwnScale) {
+    setScene(SCENE_SELECT_PET);
+    bar()->changeScene();
+    advance(0.5);
+    openFan();
+    for (int pair = 1; pair <= 3; ++pair) {
+        SCOPED_TRACE(::testing::Message() << "pair " << pair);
+        bar()->onSave(nullptr);
+        advance(0.1);
+        bar()->onSave(nullptr);
+        EXPECT_FLOAT_EQ(bar()->getSaveBtn()->getScaleX(), s());
+        advance(0.5);
+        EXPECT_FLOAT_EQ(bar()->getSaveBtn()->getScaleX(), s());
     }
 }
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using engine::Node;
@@ -152,6 +154,30 @@ TEST_F(MoxiDropViewTest, TheCopyFliesBackAndTheNodeShowsOrStaysHidden) {
     }
 }
 
+// The copy lands on the drop node's place in window pixels through every transform between:
+// a lifted main layer (as while the banner shows), a moved view, a moved, anchored holder
+// scaled differently on each axis.
+TEST_F(MoxiDropViewTest, TheCopyLandsOnTheNodesPlaceInTheWindow) {
+    MoxiMainLayer::getInstance()->setPositionY(65.f);
+    tray->setPosition(40.f, 60.f);
+    tray->holder->setContentSize({80.f, 40.f});
+    tray->holder->setAnchorPoint({0.5f, 0.5f});
+    tray->holder->setScale(1.5f, 0.5f);
+    // The tool at (100, 50) in the holder: (100 - 40, 50 - 20) scaled is (90, 15); plus the
+    // holder's (300, 200), the view's (40, 60) and the lift (0, 65).
+    const Vec2 home{90.f + 300.f + 40.f, 15.f + 200.f + 60.f + 65.f};
+
+    RefPtr<engine::Touch> t = finger({800.f, 1500.f});
+    tray->onDropBegin(t.get(), "", false, false);
+    RefPtr<Sprite> copy(tray->getDropingView());
+    ASSERT_NE(copy, nullptr);
+    tray->onRemoveDropView(DROP_NODE_SHOW);
+    advance(0.35);
+    EXPECT_EQ(copy->getParent(), nullptr) << "it arrived and was taken off";
+    EXPECT_NEAR(copy->getPositionX(), home.x, 0.01f);
+    EXPECT_NEAR(copy->getPositionY(), home.y, 0.01f);
+}
+
 TEST_F(MoxiDropViewTest, LiftingTheFingerFliesBackByDefaultAndTakesTheTrail) {
     RefPtr<engine::Touch> t = finger({500.f, 700.f});
     tray->onDropBegin(t.get(), "", false, true);
@@ -216,6 +242,45 @@ TEST_F(MoxiDropViewTest, ACopyTheRoomTookAwayIsNoLongerTheViewsCopy) {
     tray->onRemoveDropView(DROP_NODE_SHOW);
     advance(0.5);
     EXPECT_EQ(taken->getParent(), nullptr) << "the view does not put it back or fly it";
+}
+
+// A room that takes the drop may move the copy onto a node of its own (an item put on the pet):
+// the copy is the room's from then on, and nothing the view does later takes it away.
+TEST_F(MoxiDropViewTest, ACopyTheRoomMovedElsewhereStaysWhereTheRoomPutIt) {
+    RefPtr<engine::Touch> t = finger({500.f, 700.f});
+    struct Case {
+        const char* then;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"the view leaves the scene and goes", [this] { tray->removeFromParent(); }},
+        {"the next drag starts",
+         [this, &t] {
+             tray->setDropNode(tray->tool);
+             tray->onDropBegin(t.get(), "", false, false);
+         }},
+        {"a fly-back is asked for", [this] { tray->onRemoveDropView(DROP_NODE_SHOW); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.then);
+        MoxiMainLayer::getInstance()->removeAllChildren();
+        tray = Tray::create();
+        MoxiMainLayer::getInstance()->addChild(tray);
+        tray->setDropNode(tray->tool);
+        Node* plate = Node::create();
+        MoxiMainLayer::getInstance()->addChild(plate);
+
+        tray->onDropBegin(t.get(), "", false, false);
+        RefPtr<Sprite> copy(tray->getDropingView());
+        ASSERT_NE(copy, nullptr);
+        copy->removeFromParent(false);
+        plate->addChild(copy.get());
+        EXPECT_EQ(tray->getDropingView(), nullptr) << "no longer the view's copy";
+
+        c.act();
+        advance(0.5);
+        EXPECT_EQ(copy->getParent(), plate);
+    }
 }
 
 TEST_F(MoxiDropViewTest, AViewLeavingTheSceneTakesItsCopyAndTrailAlongSoTouchesFlowAgain) {

@@ -301,6 +301,29 @@ TEST_F(MoxiListViewTest, ACancelledDragEndsLikeARelease) {
     EXPECT_EQ(copies(), 0u);
 }
 
+// The strip is taken off the scene for a moment while an icon is pulled out; the finger that
+// dragged it lifts meanwhile. Back on the scene, nothing of that drag may remain.
+TEST_F(MoxiListViewTest, AStripThatLeftTheSceneDuringADragOutForgetsTheDrag) {
+    Strip* s = makeStrip(LIST_VERTICAL, true, 12);
+    const int id = touch.down(firstIcon(LIST_VERTICAL));
+    touch.move(id, firstIcon(LIST_VERTICAL) + Vec2{-90.f, 0.f});
+    ASSERT_TRUE(s->isDragging());
+    RefPtr<Strip> held(s);
+    s->removeFromParent(false);
+    touch.up(id);
+    MoxiMainLayer::getInstance()->addChild(s);
+
+    const Vec2 offset = s->getTable()->getContentOffset();
+    const Vec2 second = firstIcon(LIST_VERTICAL) - Vec2{0.f, 102.4f};
+    const int next = touch.down(second);
+    touch.move(next, second + Vec2{0.f, 300.f});
+    EXPECT_NE(s->getTable()->getContentOffset(), offset) << "the first touch scrolls";
+    EXPECT_EQ(copies(), 0u);
+    touch.up(next);
+    EXPECT_TRUE(clicks.empty()) << "no item is applied";
+    EXPECT_EQ(icon(s, 1)->pictureColour(), kWhite);
+}
+
 TEST_F(MoxiListViewTest, ScrollingAThousandTimesKeepsListenersAndCellsBounded) {
     Strip* s = makeStrip(LIST_VERTICAL, true, 40);
     engine::TableView* table = s->getTable();

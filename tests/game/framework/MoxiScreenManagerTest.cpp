@@ -244,6 +244,31 @@ TEST_F(SceneSwitchTest, ANewTrophyHoldsEverySwitchButTheOneToTheTrophyRoom) {
     EXPECT_EQ(screens().currentScene, SCENE_MAP);
 }
 
+// A switch that builds no view leaves the main layer empty, and no handle to the view before.
+TEST_F(SceneSwitchTest, ASwitchThatBuildsNoViewLeavesNoUINode) {
+    MoxiViewRegistry::getInstance().setSceneView(SCENE_DRESS, []() -> engine::Node* { return nullptr; });
+    struct Case {
+        const char* what;
+        int scene;
+        bool curtain;
+    };
+    const Case cases[] = {
+        {"a scene outside 1 to 9", 10, false},
+        {"a view that cannot be built", SCENE_DRESS, false},
+        {"a view that cannot be built, behind the curtain", SCENE_DRESS, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screens().changeScene(SCENE_MAP, false);
+        ASSERT_NE(mainView(), nullptr);
+        ASSERT_EQ(mainView()->getName(), "scene3");
+        screens().changeScene(c.scene, c.curtain);
+        advance(3.0);
+        EXPECT_EQ(MoxiMainLayer::getInstance()->getChildrenCount(), 0u);
+        EXPECT_EQ(mainView(), nullptr);
+    }
+}
+
 struct ExtrasCase {
     int scene;
     double waitBefore;

@@ -315,6 +315,31 @@ TEST_F(BannerStateTest, TheLiftFollowsTheHostsHeightEachTime) {
     EXPECT_FLOAT_EQ(MoxiUiLayer::getInstance()->getPositionY(), 0.f);
 }
 
+// Whatever the host answers, the lifted scene stays on the window (1080 x 1920): lifted by at
+// most half its height and never pushed down; an answer out of bounds is logged.
+TEST_F(BannerStateTest, TheLiftStaysWithinHalfTheWindowAndIsNeverNegative) {
+    struct Case {
+        const char* answer;
+        float lift;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"50", 65.f, false},
+        {"99999999999", 960.f, true},
+        {"-20", 0.f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        setState(3, {false, true, false, false});
+        host().setAnswer("getBannerHeight", std::string(c.answer));
+        engine::LogCapture log;
+        MoxiSDKManager::showBanner();
+        EXPECT_TRUE(bannerAreaShown());
+        EXPECT_FLOAT_EQ(mainLayerY(), c.lift);
+        EXPECT_EQ(log.contains(c.answer, engine::LogLevel::Warning), c.warned);
+    }
+}
+
 TEST_F(BannerStateTest, ThePolicyTextBoxGoesOnTheRunningSceneWhenRegistered) {
     MoxiSDKManager::onYinSiZhengCe(); // not registered: nothing
     EXPECT_EQ(scene()->getChildByName("policy_box"), nullptr);

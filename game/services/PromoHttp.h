@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/net/HttpClient.h"
+
+#include <cstddef>
+#include <memory>
+
+/// What the services share for talking to the promotion server.
+namespace promohttp {
+
+/// Largest reply body taken for an app list or the privacy policy, and for one icon.
+constexpr std::size_t kListBodyCap = 512u * 1024u;
+constexpr std::size_t kIconBodyCap = 1024u * 1024u;
+/// Largest icon, in pixels a side, that is decoded.
+constexpr unsigned kIconMaxSide = 2048;
+
+/// Sends a GET on the game's shared client with its body limited to `cap` bytes (the client's
+/// own limit is left as it was for every other request).
+void send(engine::HttpRequest request, std::size_t cap, engine::HttpClient::Callback callback);
+
+/// The wait before the next attempt after failures in a row: 1 s after the first, doubling, at
+/// most 60 s; a success starts again from 1 s.
+class Backoff {
+public:
+    static constexpr double kFirstDelay = 1.0;
+    static constexpr double kLongestDelay = 60.0;
+
+    /// Counts a failure; the delay before the next attempt.
+    double fail();
+    void succeed() { failures_ = 0; }
+    int failures() const { return failures_; }
+
+private:
+    int failures_ = 0;
+};
+
+/// A flag a reply handler holds weakly: once its owner is gone (a test resets the game while a
+/// request is in flight) the late reply is dropped instead of reaching a freed object.
+using Lifetime = std::shared_ptr<const bool>;
+using LifetimeWatch = std::weak_ptr<const bool>;
+inline Lifetime makeLifetime() { return std::make_shared<const bool>(true); }
+
+} // namespace promohttp

@@ -1,0 +1,79 @@
+#include "services/PromoViews.h"
+
+#include "framework/MoxiUiLayer.h"
+
+#include "engine/action/ActionComposites.h"
+#include "engine/action/ActionRotate.h"
+#include "engine/image/Image.h"
+#include "engine/render/Texture2D.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/ui/Label.h"
+
+#include <algorithm>
+
+namespace promoviews {
+
+engine::Sprite* createSpinner() {
+    auto* spinner = engine::Sprite::create(kSpinnerPicture);
+    spinner->setName(kSpinnerName);
+    spinner->runAction(engine::RepeatForever::create(engine::RotateBy::create(8.f, 360.f)));
+    return spinner;
+}
+
+engine::Sprite* addIcon(engine::Node* slot, const AppIcon& icon, bool plusOne) {
+    if (!slot || !icon || icon->empty()) return nullptr;
+    auto* sprite = engine::Sprite::createWithTexture(engine::Texture2D::create(*icon));
+    if (!sprite) return nullptr;
+    const engine::Size box = slot->getContentSize();
+    const float extra = plusOne ? 1.f : 0.f;
+    const float w = static_cast<float>(icon->width()) + extra;
+    const float h = static_cast<float>(icon->height()) + extra;
+    sprite->setPosition(box.width / 2.f, box.height / 2.f);
+    sprite->setScale(box.width / w, box.height / h);
+    slot->addChild(sprite, -1);
+    return sprite;
+}
+
+void setName(engine::Node* slot, const std::string& text) {
+    if (auto* label = dynamic_cast<engine::Label*>(child(slot, kNameLabel))) label->setString(text);
+}
+
+std::string utf8Prefix(const std::string& text, std::size_t bytes) {
+    if (bytes >= text.size()) return text;
+    std::size_t end = bytes;
+    // Step back over continuation bytes to the start of the character that would be split.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u) --end;
+    return text.substr(0, end);
+}
+
+std::string cutName(const std::string& name) {
+    if (name.size() <= kNameCut) return name;
+    const auto dashes = static_cast<std::size_t>(std::count(name.begin(), name.end(), '-'));
+    const std::size_t keep = dashes > 0 ? std::min(name.size(), 33 + dashes) : kNameCut;
+    return utf8Prefix(name, keep);
+}
+
+const APP_TYPE* findByName(const std::vector<APP_TYPE>& list, const std::string& name) {
+    for (const APP_TYPE& app : list) {
+        if (app.app_name == name) return &app;
+    }
+    return nullptr;
+}
+
+bool mayShowBanner(const engine::Node* parent, bool alsoDialogLayer) {
+    if (parent) {
+        for (const char* open : {"app_view", "tuichu_view", "cai_view"}) {
+            if (parent->getChildByName(open)) return false;
+        }
+    }
+    if (alsoDialogLayer) {
+        if (MoxiUiLayer* layer = MoxiNodeInstance<MoxiUiLayer>::peek()) {
+            if (layer->getChildByName("cai_view")) return false;
+        }
+    }
+    return true;
+}
+
+engine::Node* child(const engine::Node* node, const char* name) { return node ? node->getChildByName(name) : nullptr; }
+
+} // namespace promoviews

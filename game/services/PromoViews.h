@@ -1,0 +1,49 @@
+#pragma once
+
+#include "services/applist/AppManager.h"
+
+#include <string>
+
+namespace engine {
+class Node;
+class Sprite;
+} // namespace engine
+
+/// Pieces the promotion panels share.
+namespace promoviews {
+
+constexpr const char* kSpinnerPicture = "yinsizhengcekuang/video_loading.png";
+constexpr const char* kSpinnerName = "app_loading";
+constexpr const char* kNameLabel = "name";
+/// Longest name the title's apps show, in bytes.
+constexpr std::size_t kNameCut = 36;
+
+/// The spinner of a slot waiting for its app or icon: turning 360 degrees every 8 s for ever.
+engine::Sprite* createSpinner();
+
+/// Adds the app's icon to `slot` at z -1, centred and scaled to cover the slot's content size
+/// (with `plusOne`, scaled by size / (icon size + 1)). Nothing for no icon or an empty one; the
+/// sprite otherwise.
+engine::Sprite* addIcon(engine::Node* slot, const AppIcon& icon, bool plusOne = false);
+
+/// Sets the text of the slot's label "name", when it has one.
+void setName(engine::Node* slot, const std::string& text);
+
+/// The name as the title's apps show it: longer than 36 bytes, cut to 36 bytes, or to 33 plus
+/// the number of '-' in it; never inside a character.
+std::string cutName(const std::string& name);
+/// The longest prefix of `text` of at most `bytes` bytes that does not split a UTF-8 character.
+std::string utf8Prefix(const std::string& text, std::size_t bytes);
+
+/// The first app of `list` with that name, or null.
+const APP_TYPE* findByName(const std::vector<APP_TYPE>& list, const std::string& name);
+
+/// Whether a promotion panel leaving `parent` may ask for the banner again: not while an app
+/// wall, the exit dialog or the you-may-like popup is still open there (or the popup on the
+/// dialog layer).
+bool mayShowBanner(const engine::Node* parent, bool alsoDialogLayer = true);
+
+/// Null-safe child by name.
+engine::Node* child(const engine::Node* node, const char* name);
+
+} // namespace promoviews

@@ -1,0 +1,191 @@
+#include "services/exit/TuiChuView.h"
+
+#include "framework/MoxiReaderManager.h"
+#include "platform/MoxiSDKManager.h"
+#include "services/PromoViews.h"
+#include "services/appwall/AppView.h"
+#include "services/applist/AppManager.h"
+
+#include "engine/action/ActionComposites.h"
+#include "engine/action/ActionEase.h"
+#include "engine/action/ActionInstants.h"
+#include "engine/action/ActionMove.h"
+#include "engine/action/CallFunc.h"
+#include "engine/action/DelayTime.h"
+#include "engine/base/Log.h"
+#include "engine/event/Touch.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/sprite/Sprite.h"
+
+#include <cstdlib>
+#include <new>
+
+using promoviews::child;
+
+namespace {
+constexpr const char* kTag = "TuiChuView";
+constexpr const char* kSlots = "gengduo";
+constexpr const char* kLoadingNode = "loading_node";
+} // namespace
+
+TuiChuView* TuiChuView::create() { return finishCreate(new (std::nothrow) TuiChuView()); }
+
+void TuiChuView::onEnter() {
+    setName(kName);
+    MoxiSDKManager::hideBanner();
+    enterWithPriority(kTouchPriority);
+}
+
+void TuiChuView::onExit() {
+    setName(kRemovedName);
+    if (promoviews::mayShowBanner(getParent())) MoxiSDKManager::showBanner();
+    SUIView::onExit();
+}
+
+void TuiChuView::onRun() {
+    addGrayLayer();
+    engine::Node* ui = MoxiReaderManager::getNodeFromStudio(kLayout, ALIGNTYPE_CENTER, SCALETYPE_FIT, 680.f, 1024.f);
+    setUINode(ui);
+    addChild(ui);
+
+    engine::Node* slots = child(ui, kSlots);
+    engine::Node* loading = engine::Node::create();
+    ui->addChild(loading);
+    loading->setName(kLoadingNode);
+    if (slots) {
+        loading->setPosition(slots->getPosition());
+        loading->setScale(slots->getScaleX());
+        for (engine::Node* slot : slots->getChildren()) {
+            slot->setVisible(false);
+            engine::Sprite* spinner = promoviews::createSpinner();
+            loading->addChild(spinner);
+            spinner->setTag(slot->getTag());
+            spinner->setScale(0.5f);
+            spinner->setPosition(loading->convertToNodeSpace(slots->convertToWorldSpace(slot->getPosition())));
+        }
+    } else {
+        FC_LOGE(kTag, "%s has no \"%s\"; the dialog shows no apps", kLayout, kSlots);
+    }
+
+    if (AppManager::getInstance().IsTuiChu) {
+        FC_LOGD(kTag, "http tuichu_app name : !!!MoxiData::getInstance()->getISAPPQUEST");
+        fillFreeIndex();
+        addIcon();
+    } else {
+        FC_LOGD(kTag, "http tuichu_app name : MoxiData::getInstance()->getISAPPQUEST");
+        auto* poll = engine::RepeatForever::create(
+            engine::Sequence::createWith(engine::DelayTime::create(0.1f), engine::CallFunc::create([this] { getHttp(); })));
+        poll->setTag(kPollTag);
+        runAction(poll);
+    }
+
+    const float width = engine::Director::getInstance().getWinSize().width;
+    setPositionX(-width);
+    runAction(engine::EaseBackOut::create(engine::MoveTo::create(0.5f, {0.f, 0.f})));
+}
+
+void TuiChuView::fillFreeIndex() {
+    freeIndex.clear();
+    const int n = static_cast<int>(AppManager::getInstance().TuiChuList.size());
+    for (int i = 0; i < n; ++i) freeIndex.push_back(i);
+}
+
+void TuiChuView::getHttp() {
+    if (!AppManager::getInstance().IsTuiChu) return;
+    FC_LOGD(kTag, "http tuichu_app name AppManager::getInstance()->getIsTuiChu()");
+    stopActionByTag(kPollTag);
+    fillFreeIndex();
+    addIcon();
+}
+
+int TuiChuView::getSuiJiShu() {
+    if (freeIndex.empty()) return -1;
+    const std::size_t k = static_cast<std::size_t>(std::rand()) % freeIndex.size();
+    const int drawn = freeIndex[k];
+    freeIndex.erase(freeIndex.begin() + static_cast<std::ptrdiff_t>(k));
+    return drawn;
+}
+
+void TuiChuView::addIcon() {
+    engine::Node* slots = child(getUINode(), kSlots);
+    if (!slots) return;
+    const int c = iconCount;
+    if (c >= static_cast<int>(slots->getChildrenCount()) ||
+        static_cast<int>(AppManager::getInstance().TuiChuList.size()) < c + 1)
+        return;
+    ++iconCount;
+    engine::Node* slot = slots->getChildren()[static_cast<std::size_t>(c)];
+    appIndex = getSuiJiShu();
+    if (appIndex == -1) return;
+    addIcon(slot, appIndex);
+}
+
+void TuiChuView::addIcon(engine::Node* slot, int index) {
+    AppManager& manager = AppManager::getInstance();
+    if (index < 0 || static_cast<std::size_t>(index) >= manager.TuiChuList.size()) return;
+    // Read from the list each time: the icon arrives there, not in a copy.
+    const APP_TYPE& app = manager.TuiChuList[static_cast<std::size_t>(index)];
+    if (!app.app_icon) {
+        manager.addPngHttp2(index);
+        engine::WeakPtr<engine::Node> weakSlot(slot);
+        runAction(engine::Sequence::createWith(engine::DelayTime::create(0.1f), engine::CallFunc::create([this, weakSlot, index] {
+                                                   if (engine::RefPtr<engine::Node> s = weakSlot.lock()) addIcon(s.get(), index);
+                                               })));
+        return;
+    }
+    slot->setVisible(true);
+    slot->setColor(engine::Color3B::white());
+    promoviews::setName(slot, app.app_name);
+    slot->setName(app.app_name);
+    promoviews::addIcon(slot, app.app_icon);
+    if (engine::Node* loading = child(getUINode(), kLoadingNode)) loading->removeChildByTag(slot->getTag());
+    if (iconCount <= 2) addIcon();
+}
+
+bool TuiChuView::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    if (!isTouch) return false;
+    const engine::Vec2 p = touch->getLocation();
+    setClickNode(nullptr);
+    engine::Node* ui = getUINode();
+    if (engine::Node* slots = child(ui, kSlots)) {
+        for (engine::Node* slot : slots->getChildren()) {
+            if (getIsClickNode(slot, p) || getIsClickNode(child(slot, "wan"), p)) {
+                setClickNode(slot);
+                return true;
+            }
+        }
+    }
+    for (const char* name : {"close", "tuichu", "more_apps"}) {
+        engine::Node* button = child(ui, name);
+        if (getIsClickNode(button, p)) {
+            setClickNode(button);
+            break;
+        }
+    }
+    return true;
+}
+
+void TuiChuView::onTouchEnded(engine::Touch*, engine::Event*) {
+    engine::Node* clicked = getClickNode();
+    if (!clicked) return;
+    setClickNode(nullptr);
+    engine::Node* parent = clicked->getParent();
+    if (parent && parent->getName() == kSlots) {
+        if (const APP_TYPE* app = promoviews::findByName(AppManager::getInstance().TuiChuList, clicked->getName())) {
+            MoxiSDKManager::onApp(app->app_link);
+        }
+        return;
+    }
+    const std::string& name = clicked->getName();
+    if (name == "close") {
+        isTouch = false;
+        const float width = engine::Director::getInstance().getWinSize().width;
+        runAction(engine::Sequence::createWith(engine::EaseBackIn::create(engine::MoveTo::create(0.5f, {width, 0.f})),
+                                               engine::RemoveSelf::create()));
+    } else if (name == "tuichu") {
+        MoxiSDKManager::onExit();
+    } else if (name == "more_apps") {
+        if (engine::Scene* scene = engine::Director::getInstance().getRunningScene()) scene->addChild(AppView::create());
+    }
+}

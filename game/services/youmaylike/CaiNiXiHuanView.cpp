@@ -1,0 +1,208 @@
+#include "services/youmaylike/CaiNiXiHuanView.h"
+
+#include "framework/MoxiMainLayer.h"
+#include "framework/MoxiReaderManager.h"
+#include "platform/MoxiSDKManager.h"
+#include "services/PromoViews.h"
+#include "services/appwall/AppView.h"
+#include "services/applist/AppManager.h"
+
+#include "engine/action/ActionComposites.h"
+#include "engine/action/ActionEase.h"
+#include "engine/action/ActionInstants.h"
+#include "engine/action/ActionMove.h"
+#include "engine/action/CallFunc.h"
+#include "engine/action/DelayTime.h"
+#include "engine/event/Touch.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/sprite/Sprite.h"
+
+#include <cstdlib>
+#include <new>
+
+using promoviews::child;
+
+namespace {
+
+engine::Node* currentScreen() {
+    MoxiMainLayer* main = MoxiNodeInstance<MoxiMainLayer>::peek();
+    return main ? main->getUINode() : nullptr;
+}
+
+} // namespace
+
+CaiNiXiHuanView* CaiNiXiHuanView::create() { return finishCreate(new (std::nothrow) CaiNiXiHuanView()); }
+
+void CaiNiXiHuanView::game_pause(engine::Node* node) {
+    if (!node) return;
+    node->pause();
+    for (engine::Node* c : node->getChildren()) game_pause(c);
+}
+
+void CaiNiXiHuanView::game_resume(engine::Node* node) {
+    if (!node) return;
+    node->resume();
+    for (engine::Node* c : node->getChildren()) game_resume(c);
+}
+
+engine::Node* CaiNiXiHuanView::slots() const { return child(child(getUINode(), "bg"), "kuang_root"); }
+
+void CaiNiXiHuanView::onEnter() {
+    setName(kName);
+    MoxiSDKManager::hideBanner();
+    MoxiBaseView::onEnter();
+}
+
+void CaiNiXiHuanView::onExit() {
+    const engine::Node* parent = getParent();
+    if (!parent || (!parent->getChildByName("app_view") && !parent->getChildByName("tuichu_view"))) {
+        MoxiSDKManager::showBanner();
+    }
+    MoxiBaseView::onExit();
+}
+
+void CaiNiXiHuanView::onRun() {
+    game_pause(currentScreen());
+    addGrayLayer();
+    engine::Node* ui = MoxiReaderManager::getNodeFromStudio(kLayout, ALIGNTYPE_CENTER, SCALETYPE_FIT, 680.f, 1024.f);
+    setUINode(ui);
+    addChild(ui);
+
+    engine::Sprite* spinner = promoviews::createSpinner();
+    ui->addChild(spinner);
+    spinner->setScale(0.5f);
+    engine::Node* root = slots();
+    if (root && !root->getChildren().empty()) {
+        engine::Node* first = root->getChildren().front();
+        spinner->setPosition(ui->convertToNodeSpace(root->convertToWorldSpace(first->getPosition())));
+    }
+    spinner->setVisible(true);
+    spinner->setOpacity(155);
+    if (root) {
+        for (engine::Node* slot : root->getChildren()) slot->setVisible(false);
+    }
+
+    if (AppManager::getInstance().IsHuoBao) {
+        fillFreeIndex();
+        addIcon();
+    } else {
+        auto* poll = engine::RepeatForever::create(
+            engine::Sequence::createWith(engine::DelayTime::create(0.1f), engine::CallFunc::create([this] { getHttp(); })));
+        poll->setTag(kPollTag);
+        runAction(poll);
+    }
+
+    const float width = engine::Director::getInstance().getWinSize().width;
+    setPositionX(-width);
+    runAction(engine::EaseBackOut::create(engine::MoveTo::create(0.5f, {0.f, 0.f})));
+}
+
+void CaiNiXiHuanView::fillFreeIndex() {
+    freeIndex.clear();
+    const int n = static_cast<int>(AppManager::getInstance().HuoBaoList.size());
+    for (int i = 0; i < n; ++i) freeIndex.push_back(i);
+}
+
+void CaiNiXiHuanView::getHttp() {
+    if (!AppManager::getInstance().IsHuoBao) return;
+    stopActionByTag(kPollTag);
+    fillFreeIndex();
+    addIcon();
+}
+
+int CaiNiXiHuanView::getSuiJiShu() {
+    if (freeIndex.empty()) return -1;
+    const std::size_t k = static_cast<std::size_t>(std::rand()) % freeIndex.size();
+    const int drawn = freeIndex[k];
+    freeIndex.erase(freeIndex.begin() + static_cast<std::ptrdiff_t>(k));
+    return drawn;
+}
+
+void CaiNiXiHuanView::addIcon() {
+    engine::Node* root = slots();
+    if (!root) return;
+    const int c = iconCount;
+    if (c >= static_cast<int>(root->getChildrenCount()) ||
+        static_cast<int>(AppManager::getInstance().HuoBaoList.size()) < c + 1)
+        return;
+    ++iconCount;
+    engine::Node* slot = root->getChildren()[static_cast<std::size_t>(c)];
+    appIndex = getSuiJiShu();
+    if (appIndex == -1) return;
+    addIcon(slot, appIndex);
+}
+
+void CaiNiXiHuanView::addIcon(engine::Node* slot, int index) {
+    AppManager& manager = AppManager::getInstance();
+    if (!slot || index < 0 || static_cast<std::size_t>(index) >= manager.HuoBaoList.size()) return;
+    const APP_TYPE& app = manager.HuoBaoList[static_cast<std::size_t>(index)];
+    engine::Node* ui = getUINode();
+    engine::Node* spinner = child(ui, promoviews::kSpinnerName);
+
+    slot->setVisible(true);
+    slot->setColor(engine::Color3B::white());
+    promoviews::setName(slot, app.app_name);
+    slot->setName(app.app_name);
+
+    if (app.app_icon) {
+        if (spinner) spinner->setVisible(false);
+        promoviews::addIcon(slot, app.app_icon);
+        addIcon();
+        return;
+    }
+    if (spinner) {
+        spinner->setVisible(true);
+        spinner->setPosition(ui->convertToNodeSpace(slot->getParent()->convertToWorldSpace(slot->getPosition())));
+    }
+    manager.addPngHttp3(index);
+    engine::WeakPtr<engine::Node> weakSlot(slot);
+    runAction(engine::Sequence::createWith(engine::DelayTime::create(0.01f), engine::CallFunc::create([this, weakSlot, index] {
+                                               if (engine::RefPtr<engine::Node> s = weakSlot.lock()) addIcon(s.get(), index);
+                                           })));
+}
+
+bool CaiNiXiHuanView::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    if (!isTouch) return false;
+    const engine::Vec2 p = touch->getLocation();
+    setClickNode(nullptr);
+    if (engine::Node* root = slots()) {
+        for (engine::Node* slot : root->getChildren()) {
+            if (getIsClickNode(slot, p)) {
+                setClickNode(slot);
+                return true;
+            }
+        }
+    }
+    engine::Node* bg = child(getUINode(), "bg");
+    for (const char* name : {"btn_more", "btn_close"}) {
+        engine::Node* button = child(bg, name);
+        if (getIsClickNode(button, p)) {
+            setClickNode(button);
+            break;
+        }
+    }
+    return true;
+}
+
+void CaiNiXiHuanView::onTouchEnded(engine::Touch*, engine::Event*) {
+    engine::Node* clicked = getClickNode();
+    setClickNode(nullptr);
+    if (!clicked) return;
+    engine::Node* parent = clicked->getParent();
+    if (parent && parent->getName() == "kuang_root") {
+        if (const APP_TYPE* app = promoviews::findByName(AppManager::getInstance().HuoBaoList, clicked->getName())) {
+            MoxiSDKManager::onApp(app->app_link);
+        }
+        return;
+    }
+    if (clicked->getName() == "btn_close") {
+        isTouch = false;
+        const float width = engine::Director::getInstance().getWinSize().width;
+        runAction(engine::Sequence::createWith(engine::EaseBackIn::create(engine::MoveTo::create(0.5f, {width, 0.f})),
+                                               engine::CallFunc::create([] { game_resume(currentScreen()); }),
+                                               engine::RemoveSelf::create()));
+    } else if (clicked->getName() == "btn_more") {
+        if (engine::Scene* scene = engine::Director::getInstance().getRunningScene()) scene->addChild(AppView::create());
+    }
+}

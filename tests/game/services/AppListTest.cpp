@@ -1,0 +1,271 @@
+// The promoted app lists against a real HTTP server on loopback: reply shapes, installed and
+// repeated apps, the NEW-badge draw, the icon loop, retries on the fixed clock, a server that
+// never answers, and a reset while requests are in flight.
+#include "game/services/PromoFixture.h"
+
+#include "app/MoxiGame.h"
+#include "framework/MoxiData.h"
+#include "services/applist/AppManager.h"
+
+#include "engine/image/Image.h"
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace fctest {
+namespace {
+
+class AppListTest : public PromoFixture {
+protected:
+    AppManager& apps() { return AppManager::getInstance(); }
+
+    /// Asks for the exit list alone and lets its reply arrive.
+    void fetchExitList() {
+        apps().addTuiChuAppHttp();
+        pump(2);
+    }
+};
+
+TEST_F(AppListTest, EveryReplyShapeReadsAsItsAppsOrAsNoApp) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    struct Case {
+        const char* what;
+        int status;
+        std::string body;
+        std::size_t apps;
+        bool received;
+    };
+    const std::vector<Case> cases = {
+        {"good", 200, appList(server.base(), "a", 3), 3, true},
+        {"not JSON", 200, "<html>oops</html>", 0, false},
+        {"empty body", 200, "", 0, false},
+        {"top level an array", 200, "[1]", 0, false},
+        {"data not an object", 200, "{\"data\":[1]}", 0, false},
+        {"apps missing", 200, "{\"data\":{}}", 0, false},
+        {"apps empty", 200, "{\"data\":{\"apps\":[]}}", 0, false},
+        {"apps not an array", 200, "{\"data\":{\"apps\":{\"app_name\":\"x\"}}}", 0, false},
+        {"elements of the wrong type", 200, "{\"data\":{\"apps\":[1,\"x\",null,[],true]}}", 0, false},
+        {"a good element among bad ones", 200, "{\"data\":{\"apps\":[1,{\"app_name\":\"ok\",\"app_link\":\"market://d?id=ok\"}]}}", 1, true},
+        {"members of the wrong type", 200,
+         "{\"data\":{\"apps\":[{\"app_id\":\"7\",\"app_name\":5,\"app_link\":\"market://d?id=m\",\"app_image\":[],\"ac_image1\":{}}]}}",
+         1, true},
+        {"nested past any stack", 200, deep, 0, false},
+        {"a failure status", 500, appList(server.base(), "a", 3), 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MoxiGame::resetForTesting();
+        PromoSettings::getInstance().setBaseUrl(server.base());
+        server.answer(kExitList, c.status, c.body);
+        fetchExitList();
+        EXPECT_EQ(apps().TuiChuList.size(), c.apps);
+        EXPECT_EQ(apps().IsTuiChu, c.received);
+    }
+}
+
+TEST_F(AppListTest, WronglyTypedMembersReadAsEmptyAndTheAppHasNoIconToFetch) {
+    server.answer(kExitList, 200,
+                  "{\"data\":{\"apps\":[{\"app_id\":\"7\",\"app_name\":5,\"app_link\":\"market://d?id=m\",\"app_image\":[]}]}}");
+    fetchExitList();
+    ASSERT_EQ(apps().TuiChuList.size(), 1u);
+    const APP_TYPE& app = apps().TuiChuList[0];
+    EXPECT_EQ(app.app_id, 0);
+    EXPECT_EQ(app.app_name, "");
+    EXPECT_EQ(app.app_link, "market://d?id=m");
+    ASSERT_TRUE(app.app_icon);
+    EXPECT_TRUE(app.app_icon->empty());
+}
+
+TEST_F(AppListTest, InstalledAndRepeatedAppsAreDroppedAndTheListIsFetchedOnce) {
+    MoxiData::getInstance().setAppList({"org.test.a1", "whole-link-without-equals"});
+    server.answer(kExitList, 200,
+                  "{\"data\":{\"apps\":["
+                  "{\"app_name\":\"A0\",\"app_link\":\"market://d?id=org.test.a0\"},"
+                  "{\"app_name\":\"A1\",\"app_link\":\"market://d?id=org.test.a1\"},"
+                  "{\"app_name\":\"again\",\"app_link\":\"market://d?id=org.test.a0\"},"
+                  "{\"app_name\":\"W\",\"app_link\":\"whole-link-without-equals\"},"
+                  "{\"app_name\":\"E\",\"app_link\":\"x?id=a=b\"}]}}");
+    fetchExitList();
+    std::vector<std::string> names;
+    for (const APP_TYPE& a : apps().TuiChuList) names.push_back(a.app_name);
+    EXPECT_EQ(names, (std::vector<std::string>{"A0", "E"}));
+    EXPECT_EQ(AppManager::packageOf("x?id=a=b"), "a=b");
+    // Received: asking again sends nothing.
+    apps().addTuiChuAppHttp();
+    pump(3);
+    EXPECT_EQ(server.hits(kExitList), 1);
+}
+
+TEST_F(AppListTest, AListWhoseAppsAreAllInstalledCountsAsReceived) {
+    MoxiData::getInstance().setAppList({"org.test.a0", "org.test.a1"});
+    server.answer(kExitList, 200, appList(server.base(), "a", 2));
+    fetchExitList();
+    EXPECT_TRUE(apps().TuiChuList.empty());
+    EXPECT_TRUE(apps().IsTuiChu);
+}
+
+TEST_F(AppListTest, TheNewBadgeDrawFollowsTheHotListsLength) {
+    for (int n : {0, 1, 14, 15, 40}) {
+        for (unsigned seed : {1u, 7u, 12345u}) {
+            SCOPED_TRACE("n " + std::to_string(n) + ", seed " + std::to_string(seed));
+            MoxiGame::resetForTesting();
+            PromoSettings::getInstance().setBaseUrl(server.base());
+            server.answer(kHotList, 200, appList(server.base(), "h", n));
+            std::srand(seed);
+            AppManager& m = apps(); // draws NewRow
+            m.addHuoBaoAppHttp();
+            pump(2);
+            ASSERT_EQ(int(m.HuoBaoList.size()), n);
+            // The same draws by hand: NewRow, then entry 0 in 0..3 and five in 0..n-1.
+            std::srand(seed);
+            EXPECT_EQ(m.NewRow, std::rand() % 6);
+            std::array<int, 6> expected{{1, 6, 10, 20, 30, 40}};
+            expected[0] = std::rand() % 4;
+            if (n > 0) {
+                for (int i = 1; i < 6; ++i) expected[std::size_t(i)] = std::rand() % n;
+            }
+            if (n <= 14) {
+                EXPECT_EQ(m.Bottom_New, expected);
+                continue;
+            }
+            EXPECT_TRUE(std::is_sorted(m.Bottom_New.begin(), m.Bottom_New.end()));
+            EXPECT_GE(m.Bottom_New.front(), 0);
+            EXPECT_LT(m.Bottom_New.back(), n);
+            for (std::size_t k = 0; k + 1 < 6; ++k) EXPECT_GE(m.Bottom_New[k + 1] - m.Bottom_New[k], 2);
+        }
+    }
+}
+
+TEST_F(AppListTest, AFailedListIsAskedAgainAfterOneSecondDoublingToAMinute) {
+    server.answer(kExitList, 503, "busy");
+    apps().addTuiChuAppHttp();
+    // Requests go out at 0, 1, 3, 7, 15, 31, 63, then every 60 s: 123, 183.
+    const std::vector<std::pair<double, int>> checkpoints = {
+        {0.9, 1}, {1.2, 2}, {2.9, 2}, {3.2, 3}, {6.9, 3}, {7.2, 4}, {15.2, 5}, {31.2, 6}, {63.2, 7}, {122.9, 7}, {123.2, 8}, {183.2, 9}};
+    double now = 0.0;
+    for (auto [at, hits] : checkpoints) {
+        pumpSeconds(at - now);
+        now = at;
+        EXPECT_EQ(server.hits(kExitList), hits) << "at " << at << " s";
+    }
+    // A success ends it.
+    server.answer(kExitList, 200, appList(server.base(), "a", 2));
+    pumpSeconds(61.0);
+    EXPECT_EQ(server.hits(kExitList), 10);
+    EXPECT_EQ(apps().TuiChuList.size(), 2u);
+    pumpSeconds(130.0);
+    EXPECT_EQ(server.hits(kExitList), 10);
+}
+
+TEST_F(AppListTest, TheIconLoopFetchesOneAtATimeInItsOrderAndSkipsWhatItCannotHave) {
+    serveLists(3, 2, 2);
+    // exit2 has no usable address, new1's body is no picture, hot0 fails at first.
+    server.answer(kExitList, 200,
+                  "{\"data\":{\"apps\":["
+                  "{\"app_name\":\"exit0\",\"app_link\":\"market://d?id=e0\",\"app_image\":\"" + server.base() + "/icon/exit0.png\"},"
+                  "{\"app_name\":\"exit1\",\"app_link\":\"market://d?id=e1\",\"app_image\":\"" + server.base() + "/icon/exit1.png\"},"
+                  "{\"app_name\":\"exit2\",\"app_link\":\"market://d?id=e2\",\"app_image\":\"file:///etc/passwd\"}]}}");
+    server.answer("/icon/new1.png", 200, "not a picture");
+    server.answer("/icon/hot0.png", 500, "down");
+    start();
+    pumpSeconds(0.8);
+
+    std::vector<std::string> icons;
+    for (const std::string& hit : server.allHits()) {
+        if (hit.rfind("/icon/", 0) == 0) icons.push_back(hit);
+    }
+    EXPECT_EQ(icons, (std::vector<std::string>{"/icon/exit1.png", "/icon/exit0.png", "/icon/new1.png", "/icon/new0.png",
+                                               "/icon/hot1.png", "/icon/hot0.png"}));
+    ASSERT_TRUE(apps().isIconLoopRunning());
+    AppManager& m = apps();
+    ASSERT_TRUE(m.TuiChuList[2].app_icon);
+    EXPECT_TRUE(m.TuiChuList[2].app_icon->empty()) << "an address that is not http(s) is given up at once";
+    ASSERT_TRUE(m.XinList[1].app_icon);
+    EXPECT_TRUE(m.XinList[1].app_icon->empty()) << "a body that does not decode is an empty icon";
+    ASSERT_TRUE(m.TuiChuList[0].app_icon);
+    EXPECT_EQ(m.TuiChuList[0].app_icon->width(), 40u);
+    EXPECT_FALSE(m.HuoBaoList[0].app_icon);
+
+    // The failed icon waits a second, then two, and is not asked for by views meanwhile.
+    m.addPngHttp3(0);
+    pumpSeconds(0.2);
+    EXPECT_EQ(server.hits("/icon/hot0.png"), 1);
+    pumpSeconds(1.0);
+    EXPECT_EQ(server.hits("/icon/hot0.png"), 2);
+    server.answer("/icon/hot0.png", PromoTestServer::Reply{200, pngBody(12, 12), "image/png"});
+    pumpSeconds(1.0);
+    EXPECT_EQ(server.hits("/icon/hot0.png"), 2);
+    pumpSeconds(1.2);
+    EXPECT_EQ(server.hits("/icon/hot0.png"), 3);
+    ASSERT_TRUE(m.HuoBaoList[0].app_icon);
+    EXPECT_EQ(m.HuoBaoList[0].app_icon->width(), 12u);
+    // Nothing is fetched twice.
+    pumpSeconds(2.0);
+    EXPECT_EQ(server.hits("/icon/new1.png"), 1);
+    EXPECT_EQ(server.hits("/icon/exit0.png"), 1);
+}
+
+TEST_F(AppListTest, AViewAskingForAnIconInFlightSendsNothingMore) {
+    serveLists(0, 0, 2);
+    server.hang("/icon/hot1.png");
+    apps().addHuoBaoAppHttp();
+    pump(2);
+    for (int i = 0; i < 5; ++i) apps().addPngHttp3(1);
+    apps().addPngHttp3(-1);
+    apps().addPngHttp3(2);
+    frames(5);
+    ASSERT_TRUE(server.waitForHits("/icon/hot1.png", 1));
+    EXPECT_EQ(engine::HttpClient::getInstance().inFlightCount(), 1u);
+    EXPECT_EQ(apps().PngTags, std::vector<std::string>{"huobao_hot1"});
+}
+
+TEST_F(AppListTest, AServerThatNeverAnswersHoldsNoFrameAndGetsOneRequestAList) {
+    for (const std::string& list : {kExitList, kNewList, kHotList}) server.hang(list);
+    start();
+    frames(600); // ten seconds of game time; no frame waits for the network
+    for (const std::string& list : {kExitList, kNewList, kHotList}) EXPECT_EQ(server.hits(list), 1) << list;
+    EXPECT_FALSE(apps().IsTuiChu);
+    EXPECT_FALSE(apps().isIconLoopRunning());
+}
+
+TEST_F(AppListTest, RepliesArrivingAfterAResetReachNothing) {
+    serveLists(2, 2, 2);
+    for (const std::string& list : {kExitList, kNewList, kHotList}) server.hang(list);
+    start();
+    // The three list requests are in flight; the game is reset under them.
+    ASSERT_TRUE(server.waitForHits(kExitList, 1));
+    MoxiGame::resetForTesting();
+    PromoSettings::getInstance().setBaseUrl(server.base());
+    server.release();
+    auto& http = engine::HttpClient::getInstance();
+    for (int i = 0; i < 3000 && http.inFlightCount() > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        http.dispatchPendingReplies();
+    }
+    EXPECT_EQ(http.inFlightCount(), 0u);
+    EXPECT_FALSE(apps().IsTuiChu);
+    EXPECT_TRUE(apps().TuiChuList.empty());
+    EXPECT_TRUE(apps().HttpTags.empty());
+}
+
+TEST_F(AppListTest, TheBaseAddressIsASettingThatTakesOnlyHttpAddresses) {
+    PromoSettings& settings = PromoSettings::getInstance();
+    EXPECT_TRUE(settings.setBaseUrl("https://promo.test:8443/"));
+    EXPECT_EQ(settings.getBaseUrl(), "https://promo.test:8443");
+    for (const char* bad : {"ftp://promo.test", "file:///etc", "javascript:alert(1)", "http://", "http:// spaced", ""}) {
+        EXPECT_FALSE(settings.setBaseUrl(bad)) << bad;
+        EXPECT_EQ(settings.getBaseUrl(), "https://promo.test:8443");
+    }
+    // Read once, from the environment, when first used.
+    ::setenv(PromoSettings::kEnvironmentVariable, "http://127.0.0.1:9", 1);
+    MoxiGame::resetForTesting();
+    EXPECT_EQ(PromoSettings::getInstance().getBaseUrl(), "http://127.0.0.1:9");
+    ::setenv(PromoSettings::kEnvironmentVariable, "gopher://nope", 1);
+    MoxiGame::resetForTesting();
+    EXPECT_EQ(PromoSettings::getInstance().getBaseUrl(), PromoSettings::kDefaultBaseUrl);
+    ::unsetenv(PromoSettings::kEnvironmentVariable);
+}
+
+} // namespace
+} // namespace fctest

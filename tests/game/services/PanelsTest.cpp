@@ -1,0 +1,453 @@
+// The promotion panels, the rating prompt and customer service on the real game.
+#include "game/services/PromoFixture.h"
+
+#include "framework/MoxiButtonLayer.h"
+#include "framework/MoxiData.h"
+#include "framework/MoxiMainLayer.h"
+#include "framework/MoxiUiLayer.h"
+#include "framework/MoxiViewRegistry.h"
+#include "services/PromoViews.h"
+#include "services/appwall/AppView.h"
+#include "services/exit/TuiChuView.h"
+#include "services/moregames/AddMoreView.h"
+#include "services/moregames/MoreGamesView.h"
+#include "services/rating/PingFenManager.h"
+#include "services/youmaylike/CaiNiXiHuanView.h"
+
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListenerTouchOneByOne.h"
+#include "engine/host/HostDriver.h"
+#include "engine/scene/Director.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/text/Utf8.h"
+#include "engine/ui/Label.h"
+
+#include <algorithm>
+#include <set>
+
+namespace fctest {
+namespace {
+
+/// A listener at a fixed priority that takes every touch it is offered, standing in for the item
+/// lists (-1) and the effect layer with a dragged copy (-2).
+class Probe {
+public:
+    explicit Probe(int priority) {
+        listener_ = engine::EventListenerTouchOneByOne::create();
+        listener_->setSwallowTouches(true);
+        listener_->onTouchBegan = [this](engine::Touch*, engine::Event*) {
+            ++taken;
+            return true;
+        };
+        engine::Director::getInstance().getEventDispatcher()->addEventListenerWithFixedPriority(listener_.get(), priority);
+    }
+    ~Probe() { engine::Director::getInstance().getEventDispatcher()->removeEventListener(listener_.get()); }
+    int taken = 0;
+
+private:
+    engine::RefPtr<engine::EventListenerTouchOneByOne> listener_;
+};
+
+class PanelsTest : public PromoFixture {
+protected:
+    engine::Scene* running() const { return engine::Director::getInstance().getRunningScene(); }
+    AppManager& apps() { return AppManager::getInstance(); }
+    void backKey() {
+        engine::HostDriver* driver = engine::HostBridge::getInstance().driver();
+        driver->key(engine::kHostKeyBack, true);
+        driver->key(engine::kHostKeyBack, false);
+    }
+    int countNamed(const engine::Node* parent, const std::string& name) const {
+        int n = 0;
+        for (engine::Node* c : parent->getChildren()) n += c->getName() == name;
+        return n;
+    }
+    std::vector<engine::Node*> shownChildren(const engine::Node* parent) const {
+        std::vector<engine::Node*> out;
+        if (!parent) return out;
+        for (engine::Node* c : parent->getChildren()) {
+            if (c->isVisible()) out.push_back(c);
+        }
+        return out;
+    }
+    static engine::Sprite* iconOf(const engine::Node* slot) {
+        for (engine::Node* c : slot->getChildren()) {
+            if (c->getLocalZOrder() == -1) return dynamic_cast<engine::Sprite*>(c);
+        }
+        return nullptr;
+    }
+    std::vector<std::string> appCalls() const {
+        std::vector<std::string> links;
+        for (const auto& c : hostCalls()) {
+            if (c.method == "onApp" && !c.args.empty()) links.push_back(std::get<std::string>(c.args[0]));
+        }
+        return links;
+    }
+    int callsTo(const std::string& method) const {
+        auto m = hostMethods();
+        return int(std::count(m.begin(), m.end(), method));
+    }
+};
+
+TEST_F(PanelsTest, TheBackKeyOpensOneExitDialogWithThreeDifferentAppsAndItsWayOut) {
+    serveLists(5, 2, 2);
+    start();
+    pumpSeconds(1.0);
+    backKey();
+    backKey(); // a second release while it is open opens nothing more
+    ASSERT_EQ(countNamed(running(), "tuichu_view"), 1);
+    auto* dialog = dynamic_cast<TuiChuView*>(running()->getChildByName("tuichu_view"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->getTouchListener(), nullptr);
+    EXPECT_EQ(dialog->getTouchListener()->getFixedPriority(), -10);
+    pumpSeconds(1.0);
+
+    engine::Node* slots = dialog->getUINode()->getChildByName("gengduo");
+    std::set<std::string> shown;
+    for (engine::Node* slot : shownChildren(slots)) {
+        shown.insert(slot->getName());
+        ASSERT_NE(iconOf(slot), nullptr) << slot->getName();
+        EXPECT_EQ(dynamic_cast<engine::Label*>(slot->getChildByName("name"))->getString(), slot->getName());
+    }
+    EXPECT_EQ(shown.size(), 3u);
+    for (const std::string& name : shown) EXPECT_EQ(name.rfind("exit", 0), 0u) << name;
+    EXPECT_EQ(dialog->getUINode()->getChildByName("loading_node")->getChildrenCount(), 0u);
+
+    // Nothing under the dialog gets a touch while it is open, lists and effect layer included.
+    Probe list(-1), effects(-2);
+    tap(*shown.begin());
+    frames(1);
+    EXPECT_EQ(appCalls(), std::vector<std::string>{"market://details?id=org.test." + *shown.begin()});
+    tap("tuichu");
+    frames(1);
+    EXPECT_EQ(callsTo("onExit"), 1);
+    EXPECT_EQ(list.taken + effects.taken, 0);
+
+    // "close" slides it away; touches pass below from that moment.
+    tap("tuichu_shu/close");
+    frames(1);
+    tapAt({540.f, 960.f});
+    EXPECT_EQ(list.taken + effects.taken, 1);
+    pumpSeconds(0.6);
+    EXPECT_EQ(running()->getChildByName("tuichu_view"), nullptr);
+    backKey();
+    EXPECT_EQ(countNamed(running(), "tuichu_view"), 1);
+}
+
+TEST_F(PanelsTest, WithoutAppsTheExitDialogKeepsItsSpinnersAndStillLeaves) {
+    // Every exit app installed: the list is received, and empty.
+    MoxiData::getInstance().setAppList({"org.test.exit0", "org.test.exit1"});
+    serveLists(2, 1, 1);
+    start();
+    pumpSeconds(1.0);
+    ASSERT_TRUE(apps().IsTuiChu);
+    backKey();
+    pumpSeconds(1.0);
+    auto* dialog = dynamic_cast<TuiChuView*>(running()->getChildByName("tuichu_view"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(shownChildren(dialog->getUINode()->getChildByName("gengduo")).empty());
+    EXPECT_EQ(dialog->getUINode()->getChildByName("loading_node")->getChildrenCount(), 3u);
+    tap("tuichu");
+    frames(1);
+    EXPECT_EQ(callsTo("onExit"), 1);
+}
+
+TEST_F(PanelsTest, AnAppWithAnEmptyIconIsShownWithoutOne) {
+    server.answer(kExitList, 200,
+                  "{\"data\":{\"apps\":[{\"app_name\":\"odd\",\"app_link\":\"market://d?id=odd\",\"app_image\":\"\"}]}}");
+    server.answer(kNewList, 200, appList(server.base(), "new", 1));
+    server.answer(kHotList, 200, appList(server.base(), "hot", 1));
+    start();
+    pumpSeconds(0.5);
+    backKey();
+    pumpSeconds(1.0);
+    engine::Node* slot = find("odd");
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(iconOf(slot), nullptr);
+}
+
+TEST_F(PanelsTest, TheAppWallListsEveryPromotedAppAndOpensTheTappedOne) {
+    serveLists(1, 13, 9);
+    start();
+    pumpSeconds(2.0);
+    backKey();
+    pumpSeconds(0.6);
+    tap("more_apps");
+    frames(1);
+    auto* wall = dynamic_cast<AppView*>(running()->getChildByName("app_view"));
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall->getTouchListener()->getFixedPriority(), -11) << "above the exit dialog";
+    pumpSeconds(3.0);
+
+    engine::Node* xin = wall->getUINode()->getChildByName("gundong")->getChildByName("xin");
+    const auto newSlots = shownChildren(xin);
+    ASSERT_EQ(newSlots.size(), 13u);
+    const auto& badged = AppView::Top_New[std::size_t(apps().NewRow)];
+    for (std::size_t k = 0; k < newSlots.size(); ++k) {
+        EXPECT_EQ(newSlots[k]->getName(), "new" + std::to_string(k));
+        const bool badge = std::find(badged.begin(), badged.end(), int(k)) != badged.end();
+        EXPECT_EQ(newSlots[k]->getChildByName("more_new") != nullptr, badge) << k;
+    }
+    EXPECT_EQ(wall->getCengNum(), 3);
+    engine::Node* grid = wall->getUINode()->getChildByName("gundong")->getChildByName("gengduo");
+    ASSERT_EQ(grid->getChildrenCount(), 3u);
+    EXPECT_EQ(shownChildren(grid->getChildByTag(2)->getChildByName("gengduo")).size(), 1u);
+    EXPECT_TRUE(wall->getIsScroll());
+
+    // A tap opens that app; a drag of more than 20 px opens nothing.
+    Probe list(-1);
+    tap("hot1");
+    frames(1);
+    EXPECT_EQ(appCalls(), std::vector<std::string>{"market://details?id=org.test.hot1"});
+    const engine::Vec2 at = centreOf(visible("hot2"));
+    drag(at, at + engine::Vec2{0.f, 60.f});
+    frames(1);
+    EXPECT_EQ(appCalls().size(), 1u);
+    EXPECT_EQ(list.taken, 0);
+
+    // Closing it leaves the dialog open and the banner hidden.
+    const int shows = callsTo("showBanner");
+    tap("apps_shu_close/close");
+    pumpSeconds(1.0);
+    EXPECT_EQ(running()->getChildByName("app_view"), nullptr);
+    EXPECT_NE(running()->getChildByName("tuichu_view"), nullptr);
+    EXPECT_EQ(callsTo("showBanner"), shows);
+    EXPECT_FALSE(apps().getisFirst());
+
+    // The second wall shows what is downloaded at once, without fading it in.
+    running()->addChild(AppView::create());
+    frames(1);
+    auto* again = dynamic_cast<AppView*>(running()->getChildByName("app_view"));
+    ASSERT_NE(again, nullptr);
+    engine::Node* xin2 = again->getUINode()->getChildByName("gundong")->getChildByName("xin");
+    const auto at2 = shownChildren(xin2);
+    ASSERT_EQ(at2.size(), 13u);
+    ASSERT_NE(iconOf(at2[0]), nullptr);
+    EXPECT_EQ(iconOf(at2[0])->getOpacity(), 255);
+    engine::Node* grid2 = again->getUINode()->getChildByName("gundong")->getChildByName("gengduo");
+    EXPECT_EQ(grid2->getChildrenCount(), 0u);
+    pumpSeconds(0.4);
+    EXPECT_GE(grid2->getChildrenCount(), 1u);
+}
+
+TEST_F(PanelsTest, AnAppWallOnItsOwnTakesTouchesAtMinusNine) {
+    serveLists(0, 0, 0);
+    start();
+    running()->addChild(AppView::create());
+    frames(1);
+    auto* wall = dynamic_cast<AppView*>(running()->getChildByName("app_view"));
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall->getTouchListener()->getFixedPriority(), -9);
+    EXPECT_EQ(wall->getCengNum(), 0);
+}
+
+TEST_F(PanelsTest, TheYouMayLikePopupFreezesTheScreenUntilItHasSlidAway) {
+    serveLists(0, 0, 4);
+    start();
+    pumpSeconds(3.5); // the title's curtain, which takes every touch, is gone
+    engine::Node* screen = MoxiBaseView::create();
+    MoxiMainLayer::getInstance()->addUINode(screen);
+    engine::Node* child = engine::Node::create();
+    screen->addChild(child);
+    auto* popup = CaiNiXiHuanView::create();
+    MoxiUiLayer::getInstance()->addChild(popup);
+    EXPECT_TRUE(screen->isPaused());
+    EXPECT_TRUE(child->isPaused());
+    pumpSeconds(1.0);
+    engine::Node* slots = popup->getUINode()->getChildByName("bg")->getChildByName("kuang_root");
+    const auto shown = shownChildren(slots);
+    ASSERT_EQ(shown.size(), 4u) << "more slots than hot apps: the rest stay hidden";
+    std::set<std::string> names;
+    for (engine::Node* s : shown) names.insert(s->getName());
+    EXPECT_EQ(names.size(), 4u);
+
+    tap("btn_more");
+    frames(1);
+    ASSERT_NE(running()->getChildByName("app_view"), nullptr);
+    running()->getChildByName("app_view")->removeFromParent();
+    tap("btn_close");
+    pumpSeconds(0.3);
+    EXPECT_TRUE(screen->isPaused());
+    pumpSeconds(0.4);
+    EXPECT_FALSE(screen->isPaused());
+    EXPECT_FALSE(child->isPaused());
+    EXPECT_EQ(MoxiUiLayer::getInstance()->getChildByName("cai_view"), nullptr);
+}
+
+TEST(AppNames, LongNamesAreCutAtACharacterBoundary) {
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const std::string forty(40, 'a');
+    const std::string fifty = std::string(20, 'b') + "-" + std::string(20, 'b') + "-" + std::string(8, 'b');
+    const std::string dashes = "a-b-c-d-e-" + std::string(27, 'f');
+    const std::vector<Case> cases = {
+        {forty, std::string(36, 'a')},
+        {fifty, fifty.substr(0, 35)},
+        {dashes, dashes},
+        {std::string(36, 'z'), std::string(36, 'z')},
+        // 36 bytes would end inside the character that starts at byte 34.
+        {"宝宝小医生 动物医院大冒险", "宝宝小医生 动物医院大冒"},
+        {"水獭乐团 - Otter Orchestra 音乐会", "水獭乐团 - Otter Orchestra 音"},
+        {"十二个汉字刚好三十六个字节长度", "十二个汉字刚好三十六个字"},
+    };
+    for (const Case& c : cases) {
+        const std::string cut = promoviews::cutName(c.name);
+        EXPECT_EQ(cut, c.shown) << c.name;
+        EXPECT_EQ(engine::decodeUtf8(cut).find(engine::kReplacementChar), std::u32string::npos) << c.name;
+    }
+}
+
+TEST_F(PanelsTest, TheTitlesMoreGamesButtonSlidesInWithThreeAppsAndOpensTheAppWall) {
+    serveLists(0, 2, 3);
+    // An empty title: the test places the panel itself.
+    MoxiViewRegistry::getInstance().setSceneView(2, [] { return MoxiBaseView::create(); });
+    start();
+    pumpSeconds(3.5); // the title's curtain, which takes every touch, is gone
+    engine::Node* title = MoxiBaseView::create();
+    MoxiMainLayer::getInstance()->addUINode(title);
+    engine::Node* panel = MoxiViewRegistry::getInstance().createView(MoxiView::MoreGamesPanel);
+    ASSERT_NE(panel, nullptr);
+    title->addChild(panel);
+    frames(1);
+    EXPECT_EQ(find("moregames"), nullptr) << "hidden for its first second";
+    pumpSeconds(1.6);
+    engine::Node* button = visible("moregames");
+    ASSERT_NE(button, nullptr);
+    auto* more = dynamic_cast<AddMoreView*>(button->getChildByName("addMoreView"));
+    ASSERT_NE(more, nullptr);
+    engine::Node* root = more->getUINode()->getChildByName("root");
+    const auto& slots = root->getChildren();
+    ASSERT_EQ(slots.size(), 3u);
+    EXPECT_EQ(slots[0]->getName().rfind("new", 0), 0u);
+    EXPECT_EQ(slots[1]->getName().rfind("hot", 0), 0u);
+    EXPECT_EQ(slots[2]->getName().rfind("hot", 0), 0u);
+    EXPECT_NE(slots[1]->getName(), slots[2]->getName());
+    for (engine::Node* s : slots) EXPECT_EQ(s->getChildByName("app_loading"), nullptr);
+
+    // The icon changes every 0.75 s.
+    EXPECT_GE(MoreGamesView::getIconCounter(), 2);
+
+    tapAt(centreOf(slots[0]));
+    frames(1);
+    EXPECT_EQ(appCalls(), std::vector<std::string>{"market://details?id=org.test." + slots[0]->getName()});
+    tap("moregames");
+    frames(1);
+    EXPECT_NE(running()->getChildByName("app_view"), nullptr);
+}
+
+TEST_F(PanelsTest, AnEmptyNewListLeavesTheTitlesAppsWaitingWithoutACrash) {
+    // Every new app is installed: the new list is received, and empty.
+    MoxiData::getInstance().setAppList({"org.test.new0", "org.test.new1"});
+    serveLists(0, 2, 3);
+    start();
+    pumpSeconds(1.0);
+    ASSERT_TRUE(apps().IsXin && apps().IsHuoBao);
+    ASSERT_TRUE(apps().XinList.empty());
+    auto* more = AddMoreView::create();
+    running()->addChild(more);
+    pumpSeconds(0.5);
+    engine::Node* root = more->getUINode()->getChildByName("root");
+    for (engine::Node* s : root->getChildren()) EXPECT_NE(s->getChildByName("app_loading"), nullptr);
+}
+
+TEST_F(PanelsTest, TheButtonBarsMoreGamesButtonIsSmallAndCarriesNoApps) {
+    start();
+    auto* button = dynamic_cast<MoreGamesBtnView*>(MoxiButtonLayer::getInstance()->getMoreGamesBtn());
+    ASSERT_NE(button, nullptr);
+    EXPECT_FLOAT_EQ(button->getScaleX(), 0.44f);
+    engine::Node* picture = button->getUINode()->getChildByName("moregames");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->isVisible());
+    EXPECT_EQ(picture->getChildByName("addMoreView"), nullptr);
+}
+
+class RatingTest : public PanelsTest {
+protected:
+    void SetUp() override {
+        PanelsTest::SetUp();
+        MoxiViewRegistry::getInstance().setSceneView(SCENE_MAP, [] { return MoxiBaseView::create(); });
+    }
+    bool promptShown() const { return MoxiUiLayer::getInstance()->getChildrenCount() > 0 && prompt() != nullptr; }
+    PingFenView* prompt() const {
+        for (engine::Node* c : MoxiUiLayer::getInstance()->getChildren()) {
+            if (auto* p = dynamic_cast<PingFenView*>(c)) return p;
+        }
+        return nullptr;
+    }
+    void startOnTitle() {
+        start();
+        pumpSeconds(3.5); // past the logo and the title's curtain
+    }
+    void mapVisit() {
+        MoxiScreenManager::getInstance().changeScene(SCENE_MAP, false);
+        frames(1);
+    }
+};
+
+TEST_F(RatingTest, EveryThirdMapVisitAsksUntilTheRatingIsGiven) {
+    startOnTitle();
+    std::vector<bool> asked;
+    for (int i = 0; i < 3; ++i) {
+        mapVisit();
+        asked.push_back(prompt() != nullptr);
+    }
+    EXPECT_EQ(asked, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(PingFenManager::getInstance().getCount(), 0);
+
+    // "later" only closes it: it comes back three visits on.
+    tap("bg/quxiao");
+    pumpSeconds(0.6);
+    EXPECT_EQ(prompt(), nullptr);
+    for (int i = 0; i < 3; ++i) mapVisit();
+    ASSERT_NE(prompt(), nullptr);
+    EXPECT_EQ(prompt()->getTouchListener()->getFixedPriority(), -3);
+
+    tap("bg/queren");
+    pumpSeconds(0.6);
+    EXPECT_EQ(callsTo("onCommon"), 1);
+    EXPECT_TRUE(engine::KeyValueStore::getInstance().getBoolForKey("has_pingfen", false));
+    // Rated: the count still runs, the prompt never comes again.
+    for (int i = 0; i < 6; ++i) {
+        mapVisit();
+        EXPECT_EQ(prompt(), nullptr);
+    }
+}
+
+TEST_F(RatingTest, TheTitlesRateUsAndCustomerServiceButtons) {
+    startOnTitle();
+    engine::Node* title = MoxiBaseView::create();
+    MoxiMainLayer::getInstance()->addUINode(title);
+    for (MoxiView v : {MoxiView::CustomerService, MoxiView::RateUs}) {
+        engine::Node* side = MoxiViewRegistry::getInstance().createView(v);
+        ASSERT_NE(side, nullptr);
+        title->addChild(side);
+    }
+    frames(1);
+    // Taps beside the buttons go on to the title.
+    tapAt({540.f, 960.f});
+    frames(1);
+    EXPECT_EQ(callsTo("onCommon"), 0);
+    tap("common");
+    tap("common");
+    frames(1);
+    EXPECT_EQ(callsTo("onCommon"), 2);
+    EXPECT_FALSE(engine::KeyValueStore::getInstance().getBoolForKey("has_pingfen", false));
+
+    tap("kefu");
+    pumpSeconds(0.6);
+    engine::Node* panel = MoxiUiLayer::getInstance()->getChildren().empty() ? nullptr : MoxiUiLayer::getInstance()->getChildren().back();
+    ASSERT_NE(dynamic_cast<KeFuView*>(panel), nullptr);
+    EXPECT_EQ(panel->getLocalZOrder(), 100);
+    tapAt({540.f, 200.f}); // outside its close button: nothing
+    frames(1);
+    EXPECT_EQ(MoxiUiLayer::getInstance()->getChildrenCount(), 1u);
+    tap("kefu_shu/close");
+    pumpSeconds(0.6);
+    EXPECT_EQ(MoxiUiLayer::getInstance()->getChildrenCount(), 0u);
+}
+
+} // namespace
+} // namespace fctest
