@@ -133,9 +133,9 @@ ScriptCommand parseLine(const std::vector<std::string>& w) {
         c.target = target(w, 1, to);
         c.to = target(w, to + 1, end);
     } else if (verb == "down" || verb == "move" || verb == "up") {
-        if (w.size() != 3) throw LineError{"usage: " + verb + " X Y"};
+        if (w.size() < 2) throw LineError{"usage: " + verb + " TARGET"};
         c.op = verb == "down" ? ScriptOp::Down : verb == "move" ? ScriptOp::Move : ScriptOp::Up;
-        c.target = point(w[1], w[2]);
+        c.target = target(w, 1, w.size());
     } else if (verb == "cancel") {
         expectCount(w, 1, "cancel");
         c.op = ScriptOp::Cancel;

@@ -14,7 +14,7 @@ drag 1 2 to 3 4
 drag yinzhang to bingli/pet in 0.5
 down 10 20
 move 11.5 -2
-up 12 22
+up zu#1/xianquan2
 cancel
 key back
 
@@ -56,6 +56,7 @@ expect-scene 3
     EXPECT_EQ(c[7].op, ScriptOp::Move);
     EXPECT_FLOAT_EQ(c[7].target.y, -2.f);
     EXPECT_EQ(c[8].op, ScriptOp::Up);
+    EXPECT_EQ(c[8].target.path, (std::vector<PathStep>{{"zu", 1}, {"xianquan2", std::nullopt}}));
     EXPECT_EQ(c[9].op, ScriptOp::Cancel);
     EXPECT_EQ(c[10].op, ScriptOp::KeyBack);
     EXPECT_EQ(c[10].line, 12);
@@ -115,9 +116,10 @@ TEST(Script, ErrorsNameTheLine) {
         {"drag to b", 1, "target"},
         {"drag a to b in", 1, "not a point"},
         {"drag a to b in -2", 1, "0 or more"},
-        {"down 1", 1, "down X Y"},
+        {"down", 1, "down TARGET"},
+        {"down 1", 1, "target"},
         {"move a b", 1, "not a point"},
-        {"up 1 2 3", 1, "up X Y"},
+        {"up 1 2 3", 1, "target"},
         {"cancel 1", 1, "cancel"},
         {"key home", 1, "key back"},
         {"key", 1, "key back"},

@@ -32,7 +32,7 @@ struct ScriptCommand {
     ScriptOp op = ScriptOp::Wait;
     int line = 0;
     double seconds = 0.0;   ///< wait; drag duration (`in S`, 0 when absent)
-    ScriptTarget target;    ///< tap, drag's start, down/move/up as a point
+    ScriptTarget target;    ///< tap, drag's start, down/move/up
     ScriptTarget to;        ///< drag's end
     HostEvent event = HostEvent::BannerLoaded;
     std::string arg;        ///< host event argument (apps list)
