@@ -1,6 +1,7 @@
 #include "desktop/ScriptPlayer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace desktop {
 
@@ -110,6 +111,7 @@ bool ScriptPlayer::start(const ScriptCommand& c, double now) {
             return false;
         }
         return true;
+    case ScriptOp::Seed: std::srand(c.seed); return true;
     case ScriptOp::ExpectScene: {
         int scene = actions_.currentScene();
         if (scene != c.scene) {

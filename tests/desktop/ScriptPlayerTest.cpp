@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 using namespace desktop;
@@ -100,6 +101,16 @@ TEST(ScriptPlayer, DirectTouchesFindTheirNodes) {
     FakeGame game;
     play("down 1 2\nmove button\nup button", game);
     EXPECT_EQ(game.log, (std::vector<std::string>{"0 down 1,2", "0 move 50,60", "0 up 50,60"}));
+}
+
+// A section of a longer walk draws the same random choices whatever played before it.
+TEST(ScriptPlayer, SeedRestartsTheGamesRandomSequenceAtItsFrame) {
+    std::srand(12345);
+    const int first = std::rand();
+    FakeGame game;
+    std::srand(1);
+    play("wait 0.5\nseed 12345", game);
+    EXPECT_EQ(std::rand(), first);
 }
 
 TEST(ScriptPlayer, FailuresStopThePlayAndNameTheLine) {

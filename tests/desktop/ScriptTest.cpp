@@ -25,10 +25,11 @@ host apps "pkg.a,pkg.b"
 shot out/a.png
 state out/s.json
 expect-scene 3
+seed 4294967295
 )";
     auto r = parseScript(text);
     ASSERT_TRUE(r.ok()) << r.error;
-    ASSERT_EQ(r.commands.size(), 18u);
+    ASSERT_EQ(r.commands.size(), 19u);
     const auto& c = r.commands;
 
     EXPECT_EQ(c[0].op, ScriptOp::Wait);
@@ -74,6 +75,8 @@ expect-scene 3
     EXPECT_EQ(c[16].file, "out/s.json");
     EXPECT_EQ(c[17].op, ScriptOp::ExpectScene);
     EXPECT_EQ(c[17].scene, 3);
+    EXPECT_EQ(c[18].op, ScriptOp::Seed);
+    EXPECT_EQ(c[18].seed, 4294967295u);
 }
 
 TEST(Script, EmptyAndCommentOnlyScriptsHaveNoCommands) {
@@ -135,6 +138,10 @@ TEST(Script, ErrorsNameTheLine) {
         {"expect-scene", 1, "expect-scene N"},
         {"expect-scene two", 1, "whole scene number"},
         {"expect-scene 2.5", 1, "whole scene number"},
+        {"seed", 1, "seed N"},
+        {"seed -1", 1, "whole number from 0"},
+        {"seed 2.5", 1, "whole number from 0"},
+        {"seed 4294967296", 1, "whole number from 0"},
     };
     for (const Case& c : cases) {
         auto r = parseScript(c.text);

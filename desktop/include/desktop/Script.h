@@ -22,7 +22,7 @@ struct ScriptTarget {
     std::string text; ///< as written, for messages
 };
 
-enum class ScriptOp { Wait, Tap, Drag, Down, Move, Up, Cancel, KeyBack, Host, Shot, State, ExpectScene };
+enum class ScriptOp { Wait, Tap, Drag, Down, Move, Up, Cancel, KeyBack, Host, Shot, State, ExpectScene, Seed };
 
 /// Host callbacks a script can fire.
 enum class HostEvent { BannerLoaded, BannerClosed, InterstitialClosed, Apps };
@@ -38,6 +38,7 @@ struct ScriptCommand {
     std::string arg;        ///< host event argument (apps list)
     std::string file;       ///< shot, state
     int scene = 0;          ///< expect-scene
+    unsigned seed = 0;      ///< seed: the value given to srand
 };
 
 /// A parsed script, or the first error with its line number (1-based).
