@@ -52,6 +52,9 @@ void SkinListView::onAddList(int type) {
         SkinListIconView* icon = SkinListIconView::create();
         if (!icon) continue;
         icon->setIconName(name);
+        // Named and tagged like the item, so a script or a test points at "huawen_icon#3".
+        icon->setName(name);
+        icon->setTag(i);
         icon->setIconNum(i);
         icon->setIconStyle(type);
         icon->setListView(this);
