@@ -244,6 +244,7 @@ TEST_F(CheckUpTest, TheStampShowsTheDiagnosisOfTheIllness) {
 // does nothing, and once they are it leads there like door 1.
 TEST_F(CheckUpTest, TheRightDoorOfARoomNotBuiltYetDoesNothing) {
     enterHospital(2);
+    MoxiViewRegistry::getInstance().setView(MoxiView::SkinRoom, nullptr); // a room nobody registered
     playCheckUpToDoors();
     tap("men#2");
     advance(1.5);

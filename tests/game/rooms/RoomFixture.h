@@ -42,6 +42,8 @@ protected:
 
     /// The map, then the hospital with the check-up drawing `illness`; one frame follows.
     void enterHospital(int illness = 1) {
+        // The map's rating prompt (every third arrival) would lie over the rooms replayed here.
+        engine::KeyValueStore::getInstance().setBoolForKey("has_pingfen", true);
         startAt(3);
         std::srand(seedFor(illness));
         MoxiScreenManager::getInstance().changeScene(6, false);
