@@ -182,6 +182,67 @@ protected:
         }
     }
 
+    // --- The intestines room ------------------------------------------------------------
+
+    engine::Node* bellyNode(const char* name) const { return intestines->getUINode()->getChildByName(name); }
+    engine::Node* closeUpNode(const char* name) const { return intestines->getCloseUp()->getChildByName(name); }
+    engine::Node* inside(const char* name) const { return intestines->getBelly()->getChildByName(name); }
+    engine::Node* speciesNode(const char* name) const { return intestines->getSpeciesNode()->getChildByName(name); }
+    engine::Node* thing(int tag) const { return speciesNode("shiwu")->getChildByTag(tag); }
+    engine::Node* piece(int tag) const { return speciesNode("zhengkuai")->getChildByTag(tag); }
+    engine::Node* binSlot() const { return intestines->getBin()->getChildByName("shiwu"); }
+    size_t binned() const { return intestines->getBinHolder()->getChildrenCount(); }
+    /// The room's tray, read through its handle only while it is the room's child.
+    IntestinesToolView* bellyTray() const {
+        for (engine::Node* c : intestines->getChildren())
+            if (c == IntestinesToolViewInstance) return IntestinesToolViewInstance;
+        return nullptr;
+    }
+    engine::Node* bellyTool(const char* name) const { return bellyTray()->tool(name); }
+
+    /// The mouth tapped open once the room takes touches: its close-up comes, the mouth opens.
+    void openMouth() {
+        for (int i = 0; i < 60 && !intestines->getIsTouchOn(); ++i) frames(1);
+        tap("zuiba");
+        advance(0.6);
+        tapAt(centre(closeUpNode("tishi")));
+        frames(1);
+    }
+    /// The thing pulled out of the open mouth into the bin, then the wait for the swipe.
+    void binTheThing() {
+        Finger f = press(centre(closeUpNode("shiwu_")));
+        advance(0.6); // the bin comes in
+        f.move(centre(binSlot()));
+        f.up();
+        advance(1.6);
+    }
+    /// A swipe down over the belly; the panel opens and the tray slides in.
+    void openPanel() {
+        Finger f = press(centre(bellyNode("chang_")));
+        f.move(f.at + engine::Vec2{0.f, -40.f});
+        f.up();
+        advance(1.6);
+    }
+    /// The tweezers' tip, 10 right of the copy's left edge and 10 above its bottom, on `target`.
+    void tweezersAt(Finger& f, const engine::Vec2& target) {
+        f.move(fingerForTip(target, 10.f, dragCopy()->getContentSize().height - 10.f));
+    }
+    /// Thing `tag` picked with the tweezers and dropped into the bin; waits for the copy to fly back.
+    void carryToBin(int tag) {
+        Finger f = press(centre(bellyTool("niezi")));
+        tweezersAt(f, centre(thing(tag)));
+        advance(intestines->getBin()->getPositionX() > 700.f ? 0.6 : 0.3); // closing, and the bin's first way in
+        tweezersAt(f, centre(intestines->getBin()));
+        f.up();
+        advance(0.4);
+    }
+    /// From the door to the panel open with its tray in.
+    void playToThePanel() {
+        openMouth();
+        binTheThing();
+        openPanel();
+    }
+
     static bool nextShown() {
         MoxiButtonLayer* bar = MoxiButtonLayer::getInstance();
         return bar && bar->getNextBtn() && bar->getNextBtn()->isVisible();
