@@ -1,0 +1,132 @@
+// The pack's visit scripts of the skin and intestines rooms played by the runner on the real game,
+// each in a fresh run: the logo, the title, the map, the check-up, the room played to "next", and
+// back to the map, checked in the state dump. Their lines up to "next" are the walkthrough's.
+#include "app/AppDelegate.h"
+#include "app/MoxiGame.h"
+#include "desktop/Runner.h"
+
+#include "engine/app/ApplicationDriver.h"
+#include "engine/host/HostBridge.h"
+#include "engine/scene/Director.h"
+#include "engine/storage/KeyValueStore.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Visit {
+    const char* script;  ///< in the pack's demo folder
+    const char* section; ///< the walkthrough's marker line
+    uint32_t seed;
+    int illness;
+    const char* shotPrefix;
+    int shots;
+    std::vector<const char*> sounds;
+};
+
+std::string demoFile(const char* name) { return fctest::readFile(fs::path(FC_ASSET_PACK_DIR) / "demo" / name); }
+
+/// The lines of `text` from the one starting with `from` up to and including the first line that
+/// is `to`.
+std::string linesBetween(const std::string& text, const std::string& from, const std::string& to) {
+    const size_t start = text.find(from);
+    if (start == std::string::npos) return {};
+    const size_t end = text.find("\n" + to + "\n", start);
+    if (end == std::string::npos) return {};
+    return text.substr(start, end + to.size() + 2 - start);
+}
+
+class TreatmentRoomWalk : public testing::TestWithParam<Visit> {};
+
+TEST_P(TreatmentRoomWalk, TheVisitPlaysTheRoomToNextAndBackToTheMap) {
+    const Visit& v = GetParam();
+    const std::string script = demoFile(v.script);
+    const std::string walk = demoFile("walkthrough.txt");
+    const std::string played = linesBetween(script, "expect-scene 3\n# The map's curtain", "tap mainbtn_next");
+    ASSERT_FALSE(played.empty()) << v.script << " has no visit up to next";
+    const std::string section = linesBetween(walk, v.section, "tap mainbtn_next");
+    ASSERT_FALSE(section.empty()) << "the walkthrough has no " << v.section;
+    EXPECT_NE(section.find(played), std::string::npos) << "the script's visit is the walkthrough's section";
+
+    engine::Director::getInstance().reset();
+    engine::KeyValueStore::resetInstance();
+    engine::HostDriver* before = engine::HostBridge::getInstance().driver();
+    engine::ApplicationDriver game([]() -> engine::Application* { return AppDelegate::onStartHook(); });
+    engine::HostBridge::getInstance().setDriver(&game);
+    MoxiGame::resetForTesting();
+
+    fctest::TempDir dir;
+    dir.write("play.txt", script);
+    desktop::RunnerOptions options;
+    options.headless = true;
+    options.dataDir = (dir.path() / "data").string();
+    options.scriptFile = (dir.path() / "play.txt").string();
+    options.stateOut = (dir.path() / "state.json").string();
+    options.consent = true;
+    options.seed = v.seed;
+    options.promo = desktop::PromoMode::Off;
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir.path()); // the script's shots are relative to where the runner runs
+    int status = 0;
+    {
+        desktop::Runner runner(options, FC_ASSET_PACK_DIR);
+        status = runner.run();
+    }
+    fs::current_path(cwd);
+    const fs::path shots = fs::path(FC_BINARY_DIR) / "test-shots" / (std::string(v.shotPrefix) + "-walk");
+    fs::create_directories(shots);
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        if (e.path().extension() == ".png") fs::copy_file(e.path(), shots / e.path().filename(), fs::copy_options::overwrite_existing);
+    engine::HostBridge::getInstance().setDriver(before);
+    MoxiGame::resetForTesting();
+    engine::Director::getInstance().reset();
+    ASSERT_EQ(status, 0);
+
+    rapidjson::Document doc;
+    const std::string text = fctest::readFile(dir.path() / "state.json");
+    doc.Parse(text.c_str());
+    ASSERT_FALSE(doc.HasParseError());
+    EXPECT_EQ(doc["scene"].GetInt(), 3) << "back on the map";
+    const auto& state = doc["gameState"];
+    EXPECT_EQ(state["PetBingQing"].GetInt(), v.illness);
+    if (v.illness == 2) {
+        EXPECT_EQ(state["HuaWen"].GetInt(), 2) << "the pattern chosen from the strip";
+    } else {
+        EXPECT_EQ(state["PetType"].GetInt(), 1) << "pet 2 is a dog";
+    }
+    EXPECT_TRUE(doc["store"]["trophy2_open"].GetBool()) << "the treatment trophy, saved";
+
+    std::set<std::string> sounds;
+    for (const auto& s : doc["sounds"].GetArray())
+        if (std::string(s["op"].GetString()) == "playEffect") sounds.insert(s["file"].GetString());
+    for (const char* sound : v.sounds) EXPECT_TRUE(sounds.count(sound)) << sound;
+
+    for (int shot = 1; shot <= v.shots; ++shot) {
+        char name[40];
+        std::snprintf(name, sizeof name, "%s-%02d-", v.shotPrefix, shot);
+        bool found = false;
+        for (const auto& e : fs::directory_iterator(dir.path())) found |= e.path().filename().string().rfind(name, 0) == 0;
+        EXPECT_TRUE(found) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, TreatmentRoomWalk,
+    testing::Values(Visit{"skin-room.txt", "# --- hospital: skin room ---", 1, 2, "skin", 8,
+                          {"tixudao.mp3", "guaiwu.mp3", "shua.mp3", "tumo.mp3", "pengwu.mp3", "jiandao.mp3",
+                           "lingling.mp3"}},
+                    Visit{"intestines-room.txt", "# --- hospital: intestines room ---", 11, 3, "belly", 7,
+                          {"daojuchuxian.mp3", "tuodongchenggong.mp3", "shua.mp3", "pengwu.mp3", "xi.mp3", "chi.mp3",
+                           "lingling.mp3"}}),
+    [](const testing::TestParamInfo<Visit>& info) { return std::string(info.param.shotPrefix); });
+
+} // namespace
