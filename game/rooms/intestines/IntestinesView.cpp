@@ -140,6 +140,8 @@ void IntestinesView::addInItPet() {
         for (Node* node : pets->getChildren()) {
             if (node->getTag() != pet) {
                 node->setOpacity(room::kPresent);
+                // Nothing ever touches another pet; hidden too, its pictures cost no blend a frame.
+                node->setVisible(false);
                 continue;
             }
             node->setOpacity(room::kDone);

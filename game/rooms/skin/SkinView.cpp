@@ -118,6 +118,8 @@ void SkinView::addInItPet() {
         for (Node* node : pets->getChildren()) {
             if (node->getTag() != pet) {
                 node->setOpacity(room::kPresent);
+                // Nothing ever touches another pet; hidden too, its pictures cost no blend a frame.
+                node->setVisible(false);
                 continue;
             }
             node->setOpacity(room::kDone);
