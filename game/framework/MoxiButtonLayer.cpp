@@ -18,6 +18,7 @@
 #include "engine/ui/MenuItem.h"
 
 #include <new>
+#include <string>
 
 namespace {
 
@@ -86,6 +87,9 @@ void MoxiButtonLayer::onRun() {
         auto* item = engine::MenuItemImage::create(picture, picture, picture,
                                                    [this, handler](engine::Ref* sender) { (this->*handler)(sender); });
         item->setScale(s);
+        // Named after its picture, so a script or a test can point at the button.
+        std::string name(picture);
+        item->setName(name.substr(0, name.rfind('.')));
         return item;
     };
 
