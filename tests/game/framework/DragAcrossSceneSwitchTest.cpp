@@ -11,13 +11,13 @@ namespace {
 using engine::Node;
 using engine::Vec2;
 
-// The shipped strip layout at (800, 0), as a room would show it.
+// The shipped strip layout, its strip at x 800 as a room would show it.
 class Strip : public MoxiListView {
 public:
     static Strip* create() { return finishCreate(new (std::nothrow) Strip()); }
     void onRun() override {
         Node* ui = engine::LayoutLoader::loadNode("frame_list.csb");
-        ui->setPosition(800.f, 0.f);
+        ui->setPosition(300.f, 0.f);
         addChild(ui);
         setUINode(ui);
     }
