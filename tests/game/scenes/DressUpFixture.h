@@ -29,6 +29,8 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         start(true);
+        // The button bar folds its fan 0.3 s after it is built; until then it takes every touch.
+        advance(0.5);
         TrophyManager::getInstance().setOpenTrophyPopup([] { return false; });
     }
 
