@@ -64,6 +64,9 @@ void putOn(DressView* room, int list, int value, MoxiListIconView* icon, const e
     }
 }
 
+/// "toufa_ui" for the prefix "2/2/toufa_ui".
+std::string iconNodeName(const std::string& prefix) { return prefix.substr(prefix.rfind('/') + 1); }
+
 } // namespace
 
 const DressCategory* findDressCategory(int list) {
@@ -99,6 +102,9 @@ void DressListView::onAddList(int list) {
             icon->setIconStyle(list);
             icon->setListView(this);
             icon->addFile(category->iconPrefix + std::to_string(i) + ".png");
+            // Named after its picture and tagged with its number, so a script can point at it.
+            icon->setName(iconNodeName(category->iconPrefix));
+            icon->setTag(i);
             icons.push_back(icon);
         }
     } else {

@@ -51,6 +51,9 @@ void putOn(PetDressView* room, int list, int value, MoxiListIconView* icon, cons
     }
 }
 
+/// "toufa_ui" for the prefix "2/2/toufa_ui".
+std::string iconNodeName(const std::string& prefix) { return prefix.substr(prefix.rfind('/') + 1); }
+
 } // namespace
 
 const PetDressCategory* findPetDressCategory(int list) {
@@ -86,6 +89,9 @@ void PetDressListView::onAddList(int list) {
             icon->setIconStyle(list);
             icon->setListView(this);
             icon->addFile(category->iconPrefix + std::to_string(i) + ".png");
+            // Named after its picture and tagged with its number, so a script can point at it.
+            icon->setName(iconNodeName(category->iconPrefix));
+            icon->setTag(i);
             icons.push_back(icon);
         }
     } else {
