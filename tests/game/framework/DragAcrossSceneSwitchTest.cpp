@@ -66,8 +66,8 @@ protected:
         for (Node* c : MoxiEffectLayer::getInstance()->getChildren()) n += c->getName() == "drop_view";
         return n;
     }
-    // The top of the area is at 72 + 880; the first icon's cell is 161.28 high.
-    static constexpr Vec2 kFirstIcon{890.f, 952.f - 80.f};
+    // The top of the area is at 60 + 780; the first icon's cell is 161.28 high.
+    static constexpr Vec2 kFirstIcon{890.f, 840.f - 80.f};
 
     Strip* strip = nullptr;
     fctest::TouchInjector touch;
