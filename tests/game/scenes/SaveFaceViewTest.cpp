@@ -6,6 +6,7 @@
 #include "framework/MoxiListIconView.h"
 #include "scenes/dress/DressView.h"
 #include "scenes/petdress/PetDressView.h"
+#include "scenes/selectpet/SelectPetView.h"
 
 #include <functional>
 
@@ -244,6 +245,27 @@ TEST_F(SaveFaceViewTest, ASceneSwitchDuringAFlightDrawsNothingOnTheNextScene) {
     auto* show = dynamic_cast<SaveFaceView*>(MoxiMainLayer::getInstance()->getUINode());
     ASSERT_NE(show, nullptr);
     EXPECT_EQ(contentOf(show->getGirlSlot("toufa")), "2/1/toufa9.png") << "drawn from the state by the show itself";
+}
+
+TEST_F(SaveFaceViewTest, AViewWithoutTheSlotsDrawsNothingAndFliesNothing) {
+    // The pet choice's layout has neither the girl nor the pet.
+    open(SCENE_SELECT_PET);
+    auto* v = view<SelectPetView>();
+    ASSERT_NE(v, nullptr);
+    using Op = void (SaveFaceView::*)(bool, MoxiListIconView*, float, float);
+    const Op ops[] = {&SaveFaceView::addDressUpLianYiQun, &SaveFaceView::addDressUpTouFa, &SaveFaceView::addDressUpXieZi,
+                      &SaveFaceView::addDressUpShouChi,   &SaveFaceView::addDressUpWaZi,  &SaveFaceView::addDressUpXiangLian,
+                      &SaveFaceView::addDressUpErHuan,    &SaveFaceView::addDressUpTouShi, &SaveFaceView::addPetDressXie,
+                      &SaveFaceView::addPetDressJingQuan, &SaveFaceView::addPetDressYiFu, &SaveFaceView::addPetDressTouShi,
+                      &SaveFaceView::addPetDressWeiBa};
+    const size_t sparkles = particles();
+    for (Op op : ops) {
+        (v->*op)(true, nullptr, 0.f, 0.f);
+        (v->*op)(true, icon("2/2/xie_ui1.png"), 10.f, 10.f);
+    }
+    v->drawLanded("toufa");
+    EXPECT_TRUE(copies().empty());
+    EXPECT_EQ(particles(), sparkles);
 }
 
 } // namespace
