@@ -26,8 +26,17 @@ using engine::Vec2;
 
 namespace {
 
-int (MoxiData::*const kNestChoice[4])() const = {&MoxiData::getPetWo1, &MoxiData::getPetWo2, &MoxiData::getPetWo3,
-                                                &MoxiData::getPetWo4};
+/// The nest chosen for baby k (1 to 4); 0 while none is chosen.
+int nestChoice(int k) {
+    const MoxiData& d = MoxiData::getInstance();
+    switch (k) {
+    case 1: return d.getPetWo1();
+    case 2: return d.getPetWo2();
+    case 3: return d.getPetWo3();
+    case 4: return d.getPetWo4();
+    default: return 0;
+    }
+}
 
 } // namespace
 
@@ -89,7 +98,7 @@ void ShowView::addPet() {
         if (auto* baby = dynamic_cast<engine::Sprite*>(nest->getChildByName(kBabyName))) {
             baby->setTexture("5huai/1/wa" + std::to_string(pet) + "_" + std::to_string(k) + ".png");
         }
-        const int choice = (MoxiData::getInstance().*kNestChoice[k - 1])();
+        const int choice = nestChoice(k);
         if (auto* picture = dynamic_cast<engine::Sprite*>(nest)) {
             if (choice >= 1) {
                 picture->setTexture("5huai/2/wo" + std::to_string(choice) + ".png");
