@@ -104,7 +104,7 @@ TEST(RunnerProcess, HeadlessScriptWritesDumpAndScreenshot) {
 TEST(RunnerProcess, ThePacksDemoWalkPlaysAndMakesItsContactSheet) {
     // What scripts/run does without a display, in a folder of its own.
     fctest::TempDir dir;
-    std::string demo = (fs::path(FC_ASSET_PACK_DIR) / "demo" / "walkthrough.txt").string();
+    const std::string demo = (fs::path(FC_ASSET_PACK_DIR) / "demo" / "walkthrough.txt").string();
     RunResult r = run(dir,
                       {"--headless", "--data", (dir.path() / "data").string(), "--consent", "yes", "--seed", "1",
                        "--script", demo, "--contact-sheet", (dir.path() / "contact-sheet.png").string()},

@@ -11,13 +11,13 @@ namespace {
 using engine::Node;
 using engine::Vec2;
 
-// The shipped strip layout at (800, 0), as a room would show it.
+// The shipped strip layout, its strip at x 800 as a room would show it.
 class Strip : public MoxiListView {
 public:
     static Strip* create() { return finishCreate(new (std::nothrow) Strip()); }
     void onRun() override {
         Node* ui = engine::LayoutLoader::loadNode("frame_list.csb");
-        ui->setPosition(800.f, 0.f);
+        ui->setPosition(300.f, 0.f);
         addChild(ui);
         setUINode(ui);
     }
@@ -66,8 +66,8 @@ protected:
         for (Node* c : MoxiEffectLayer::getInstance()->getChildren()) n += c->getName() == "drop_view";
         return n;
     }
-    // The top of the area is at 72 + 880; the first icon's cell is 161.28 high.
-    static constexpr Vec2 kFirstIcon{890.f, 952.f - 80.f};
+    // The top of the area is at 60 + 780; the first icon's cell is 161.28 high.
+    static constexpr Vec2 kFirstIcon{890.f, 840.f - 80.f};
 
     Strip* strip = nullptr;
     fctest::TouchInjector touch;
