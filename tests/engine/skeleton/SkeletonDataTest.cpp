@@ -221,7 +221,8 @@ TEST(SkeletonData, RecoverableFaultsAreRepairedWithAWarning) {
     ASSERT_EQ(arm.skins.size(), 1u);
     ASSERT_EQ(arm.skins[0].slotDisplays.size(), 1u);
     ASSERT_EQ(arm.skins[0].slotDisplays[0].size(), 1u);
-    EXPECT_EQ(arm.skins[0].slotDisplays[0][0].type, DisplayData::Type::Mesh);
+    // A mesh without vertices, uvs or triangles cannot be drawn.
+    EXPECT_EQ(arm.skins[0].slotDisplays[0][0].type, DisplayData::Type::Other);
     EXPECT_EQ(arm.skins[0].slotDisplays[0][0].path, "pic");
 
     ASSERT_EQ(arm.animations.size(), 1u);
@@ -233,7 +234,8 @@ TEST(SkeletonData, RecoverableFaultsAreRepairedWithAWarning) {
     EXPECT_TRUE(go.slots.empty());
 
     for (const char* expected : {"unknown parent", "own ancestor", "frame rate", "slot \"s2\"", "ghost",
-                                 "duration -5", "animation without a name or repeated", "second armature"})
+                                 "duration -5", "animation without a name or repeated", "second armature",
+                                 "mesh \"pic\""})
         EXPECT_TRUE(log.contains(expected, LogLevel::Warning)) << expected;
 }
 
