@@ -219,7 +219,7 @@ bool numbers(const rapidjson::Value& owner, const char* key, std::vector<float>&
 }
 
 /// `gotoAndPlay` / `gotoAndStop` entries of an action list (or of one action object).
-std::vector<ArmatureAction> readActions(const rapidjson::Value* list, const std::string& where, Unsupported& unsupported) {
+std::vector<ArmatureAction> readActions(const rapidjson::Value* list, Unsupported& unsupported) {
     std::vector<ArmatureAction> actions;
     if (!list) return actions;
     auto one = [&](const rapidjson::Value& a) {
@@ -238,7 +238,6 @@ std::vector<ArmatureAction> readActions(const rapidjson::Value* list, const std:
     } else {
         one(*list);
     }
-    (void)where;
     return actions;
 }
 
@@ -248,8 +247,7 @@ AffineTransform matrixAt(const std::vector<float>& v, size_t at) {
 }
 
 /// Reads a mesh display's geometry; an empty string when it is usable, else why not.
-std::string readMesh(const rapidjson::Value& v, const std::vector<int>& boneFromFile, size_t boneCount,
-                     MeshData& mesh) {
+std::string readMesh(const rapidjson::Value& v, const std::vector<int>& boneFromFile, MeshData& mesh) {
     std::vector<float> uvs, vertices, triangles;
     if (!numbers(v, "uvs", uvs) || uvs.size() % 2 != 0 || uvs.empty()) return "no usable \"uvs\"";
     const size_t count = uvs.size() / 2;
@@ -304,12 +302,11 @@ std::string readMesh(const rapidjson::Value& v, const std::vector<int>& boneFrom
     }
     mesh.influenceStart.push_back(static_cast<uint32_t>(mesh.influences.size()));
     if (at != weights.size()) return "\"weights\" are longer than the vertices";
-    (void)boneCount;
     return {};
 }
 
-DisplayData readDisplay(const rapidjson::Value& v, const std::vector<int>& boneFromFile, size_t boneCount,
-                        const std::string& where, Unsupported& unsupported) {
+DisplayData readDisplay(const rapidjson::Value& v, const std::vector<int>& boneFromFile, const std::string& where,
+                        Unsupported& unsupported) {
     DisplayData d;
     d.name = text(v, "name");
     d.path = text(v, "path", d.name);
@@ -319,13 +316,13 @@ DisplayData readDisplay(const rapidjson::Value& v, const std::vector<int>& boneF
         d.type = DisplayData::Type::Image;
     } else if (type == "armature") {
         d.type = DisplayData::Type::Armature;
-        d.actions = readActions(member(v, "actions"), where, unsupported);
+        d.actions = readActions(member(v, "actions"), unsupported);
     } else if (type == "mesh") {
         d.type = DisplayData::Type::Mesh;
         if (has(v, "share")) {
             unsupported.insert("linked meshes (\"share\")");
             d.type = DisplayData::Type::Other;
-        } else if (const std::string problem = readMesh(v, boneFromFile, boneCount, d.mesh); !problem.empty()) {
+        } else if (const std::string problem = readMesh(v, boneFromFile, d.mesh); !problem.empty()) {
             FC_LOGW(kTag, "%s: mesh \"%s\": %s; not drawn", where.c_str(), d.name.c_str(), problem.c_str());
             d.mesh = MeshData{};
             d.type = DisplayData::Type::Other;
@@ -380,7 +377,7 @@ std::vector<EventData> readEvents(const rapidjson::Value& frame, std::vector<Arm
     if (const rapidjson::Value* a = member(frame, "action"); a && a->IsString())
         actions.push_back({ArmatureAction::Kind::Play, text(frame, "action")});
     if (const rapidjson::Value* a = member(frame, "actions")) {
-        std::vector<ArmatureAction> more = readActions(a, where, unsupported);
+        std::vector<ArmatureAction> more = readActions(a, unsupported);
         actions.insert(actions.end(), more.begin(), more.end());
     }
     const rapidjson::Value* list = array(frame, "events");
@@ -388,7 +385,7 @@ std::vector<EventData> readEvents(const rapidjson::Value& frame, std::vector<Arm
     for (const rapidjson::Value& e : list->GetArray()) {
         if (!e.IsObject() || events.size() >= kMaxEventValues) continue;
         if (has(e, "gotoAndPlay") || has(e, "gotoAndStop")) {
-            std::vector<ArmatureAction> more = readActions(&e, where, unsupported);
+            std::vector<ArmatureAction> more = readActions(&e, unsupported);
             actions.insert(actions.end(), more.begin(), more.end());
             continue;
         }
@@ -503,7 +500,7 @@ AnimationData readAnimation(const rapidjson::Value& v, const ArmatureIndex& inde
             }
             tl.display = readFrames<DisplayFrame>(t, "displayFrame", at, [&](const rapidjson::Value& f, DisplayFrame& out) {
                 out.displayIndex = std::max(-1, integer(f, "value", 0));
-                out.actions = readActions(member(f, "actions"), at, unsupported);
+                out.actions = readActions(member(f, "actions"), unsupported);
             });
             tl.color = readFrames<ColorFrame>(t, "colorFrame", at, [&](const rapidjson::Value& f, ColorFrame& out) {
                 // "value" now, "color" in files of older editors.
@@ -719,7 +716,7 @@ std::optional<ArmatureData> readArmature(const rapidjson::Value& v, float fileFr
                         for (const rapidjson::Value& d : displays->GetArray())
                             if (d.IsObject())
                                 skin.slotDisplays[static_cast<size_t>(slot)].push_back(
-                                    readDisplay(d, boneFromFile, arm.bones.size(), where, unsupported));
+                                    readDisplay(d, boneFromFile, where, unsupported));
                     }
                 }
             }
