@@ -152,6 +152,44 @@ TEST(ImageCodec, HugeClaimedSizeIsRefusedWithDefaultLimits) {
     }
 }
 
+// A size inside the limits that the compressed data at hand could never fill (deflate expands
+// at most about 1032:1) is refused before the picture is allocated; a real picture compressed
+// that well still decodes.
+TEST(ImageCodec, SizeMustFitTheCompressedData) {
+    const std::vector<uint8_t> tiny = noise(4, 4, 5).encodePng();
+    ASSERT_LT(tiny.size(), 200u);
+    struct Case {
+        uint32_t w, h;
+    };
+    const Case cases[] = {{8192, 8192}, {16384, 4096}, {16384, 16}, {1000, 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        LogCapture log;
+        EXPECT_EQ(Image::decodePng(withClaimedSize(tiny, c.w, c.h)), nullptr);
+        EXPECT_TRUE(log.contains("compressed image data", LogLevel::Error));
+    }
+
+    const Image blank(2048, 2048); // zeros compress several hundred to one
+    const std::vector<uint8_t> png = blank.encodePng();
+    ASSERT_LT(png.size() * 500, blank.byteSize());
+    const auto decoded = Image::decodePng(png);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_TRUE(samePixels(*decoded, blank));
+}
+
+// Text is capped like compressed text is: a huge tEXt chunk is skipped unread and the picture
+// still decodes.
+TEST(ImageCodec, HugeTextChunksAreSkipped) {
+    const Image picture = noise(4, 4, 3);
+    std::vector<uint8_t> text{'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+    text.resize(50u << 20, 'x');
+    LogCapture log;
+    const auto decoded = Image::decodePng(withChunk(picture.encodePng(), "tEXt", text));
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_TRUE(samePixels(*decoded, picture));
+    EXPECT_TRUE(log.contains("tEXt chunk over", LogLevel::Warning));
+}
+
 TEST(ImageCodec, ChunkLengthsMustFitTheData) {
     const Image picture = noise(4, 4, 3);
     const std::vector<uint8_t> png = picture.encodePng();
