@@ -1,5 +1,6 @@
 // One frame of the hospital at 1080 x 1920: the check-up while the stethoscope waits (the pet,
-// its sweat, the girl's blink and the tapping hand running), and the maternity room at its
+// its sweat, the girl's blink and the tapping hand running) and while the doors wait, and the
+// maternity room at its
 // busiest, three babies in their nests while the fourth one's ring path is drawn under a held
 // finger (guide line, pulsing rings) with bursts kept going. Step alone and step + render, beside
 // the renderer's plain full-window picture in the same run.
@@ -192,6 +193,41 @@ void BM_CheckUpStepAndRender(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CheckUpStepAndRender)->Unit(benchmark::kMillisecond);
+
+/// The doors waiting: the record aside, the hands tapping over the doors, and the dimmer, grown
+/// over the whole window for the record, faded to opacity 1 and still drawn.
+void checkUpDoors(fcbench::GameBench& game) {
+    Player player(game);
+    player.enterHospital();
+    player.waitUntilOpen();
+    player.tap("tingzhenqi");
+    player.waitUntilOpen();
+    player.tap("xiangji");
+    player.waitUntilOpen();
+    player.drag(player.at("yinzhang"), player.at("yinzhang_"));
+    player.waitUntilOpen();
+    game.advance(1.0);
+}
+
+void BM_CheckUpDoorsStep(benchmark::State& state) {
+    fcbench::GameBench game;
+    checkUpDoors(game);
+    if (!Player(game).checkUp() || !Player(game).checkUp()->getIsDoorOn()) state.SkipWithError("no doors");
+    for (auto _ : state) game.step();
+}
+BENCHMARK(BM_CheckUpDoorsStep)->Unit(benchmark::kMicrosecond);
+
+void BM_CheckUpDoorsStepAndRender(benchmark::State& state) {
+    fcbench::GameBench game;
+    checkUpDoors(game);
+    if (!Player(game).checkUp() || !Player(game).checkUp()->getIsDoorOn()) state.SkipWithError("no doors");
+    for (auto _ : state) {
+        game.step();
+        game.render();
+        benchmark::DoNotOptimize(game.renderer().picture());
+    }
+}
+BENCHMARK(BM_CheckUpDoorsStepAndRender)->Unit(benchmark::kMillisecond);
 
 /// The maternity room with three babies in their nests and the fourth one's ring path held half
 /// drawn, so the guide line is up and rings pulse; a burst on the nests and birth particles on
