@@ -191,7 +191,7 @@ Plays the game in a window, or headless with a fixed clock.
 Script commands, one a line (# starts a comment):
   wait S | tap TARGET | drag TARGET to TARGET [in S] | down X Y | move X Y | up X Y | cancel
   key back | host banner-loaded|banner-closed|interstitial-closed | host apps "pkg.a,pkg.b"
-  shot FILE.png | state FILE.json | expect-scene N
+  shot FILE.png | state FILE.json | expect-scene N | seed N
 A TARGET is X Y in window pixels (from the top left) or a node path such as bingli/pet#2.
 
 Exit status: 0 the run ended normally, 1 cannot start, 2 bad arguments or unreadable script,

@@ -133,9 +133,9 @@ ScriptCommand parseLine(const std::vector<std::string>& w) {
         c.target = target(w, 1, to);
         c.to = target(w, to + 1, end);
     } else if (verb == "down" || verb == "move" || verb == "up") {
-        if (w.size() != 3) throw LineError{"usage: " + verb + " X Y"};
+        if (w.size() < 2) throw LineError{"usage: " + verb + " TARGET"};
         c.op = verb == "down" ? ScriptOp::Down : verb == "move" ? ScriptOp::Move : ScriptOp::Up;
-        c.target = point(w[1], w[2]);
+        c.target = target(w, 1, w.size());
     } else if (verb == "cancel") {
         expectCount(w, 1, "cancel");
         c.op = ScriptOp::Cancel;
@@ -173,6 +173,12 @@ ScriptCommand parseLine(const std::vector<std::string>& w) {
         expectCount(w, 2, "state FILE.json");
         c.op = ScriptOp::State;
         c.file = w[1];
+    } else if (verb == "seed") {
+        expectCount(w, 2, "seed N");
+        c.op = ScriptOp::Seed;
+        int seed = 0;
+        if (!toInt(w[1], seed) || seed < 0) throw LineError{"seed wants a whole number from 0 up, not \"" + w[1] + "\""};
+        c.seed = unsigned(seed);
     } else if (verb == "expect-scene") {
         expectCount(w, 2, "expect-scene N");
         c.op = ScriptOp::ExpectScene;

@@ -1,6 +1,7 @@
 #include "desktop/ScriptPlayer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace desktop {
 
@@ -85,9 +86,16 @@ bool ScriptPlayer::start(const ScriptCommand& c, double now) {
         dragStart_ = now;
         dragSeconds_ = c.seconds > 0.0 ? c.seconds : kDefaultDragSeconds;
         return false;
-    case ScriptOp::Down: actions_.finger(FingerPhase::Down, {c.target.x, c.target.y}); return true;
-    case ScriptOp::Move: actions_.finger(FingerPhase::Move, {c.target.x, c.target.y}); return true;
-    case ScriptOp::Up: actions_.finger(FingerPhase::Up, {c.target.x, c.target.y}); return true;
+    case ScriptOp::Down:
+    case ScriptOp::Move:
+    case ScriptOp::Up: {
+        WindowPoint at;
+        if (!resolve(c, c.target, at)) return false;
+        const FingerPhase phase =
+            c.op == ScriptOp::Down ? FingerPhase::Down : c.op == ScriptOp::Move ? FingerPhase::Move : FingerPhase::Up;
+        actions_.finger(phase, at);
+        return true;
+    }
     case ScriptOp::Cancel: actions_.finger(FingerPhase::Cancel, {}); return true;
     case ScriptOp::KeyBack: actions_.keyBack(); return true;
     case ScriptOp::Host: actions_.hostEvent(c.event, c.arg); return true;
@@ -103,6 +111,7 @@ bool ScriptPlayer::start(const ScriptCommand& c, double now) {
             return false;
         }
         return true;
+    case ScriptOp::Seed: std::srand(c.seed); return true;
     case ScriptOp::ExpectScene: {
         int scene = actions_.currentScene();
         if (scene != c.scene) {

@@ -52,6 +52,7 @@ const char* moxiHookName(MoxiHook hook) {
     case MoxiHook::RatingCheck: return "PingFenManager::check_add_pingfen";
     case MoxiHook::PetChoiceFinish: return "SelectPetView::addFinishPet";
     case MoxiHook::PetDressStory: return "PetDressView::addJuQing";
+    case MoxiHook::TreatmentTrophy: return "TrophyManager::onOpenTrophy(2)";
     case MoxiHook::Count: break;
     }
     return "?";

@@ -43,6 +43,7 @@ enum class MoxiHook {
     RatingCheck,        ///< `PingFenManager::check_add_pingfen`
     PetChoiceFinish,    ///< `SelectPetView::addFinishPet`, the pet choice's ending on "next"
     PetDressStory,      ///< `PetDressView::addJuQing`, the pet room's closing story on "next"
+    TreatmentTrophy,    ///< `TrophyManager::onOpenTrophy(2)`, a treatment room's end
     Count
 };
 

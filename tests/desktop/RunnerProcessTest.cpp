@@ -1,5 +1,6 @@
 // Runs the built runner as a program, the way a user or CI does, and reads what it wrote.
 #include "framework/MoxiScreenManager.h"
+#include "framework/MoxiViewRegistry.h"
 
 #include "engine/image/Image.h"
 #include "support/TempDir.h"

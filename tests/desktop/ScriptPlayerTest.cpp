@@ -95,6 +95,13 @@ TEST(ScriptPlayer, DirectTouchesHostEventsAndFilesRunInOrderWithinAFrame) {
                                                   "0 host banner-loaded", "0 shot s.png", "0 state s.json"}));
 }
 
+// A stroke through several nodes is one finger: down, moves and up may name nodes too.
+TEST(ScriptPlayer, DirectTouchesFindTheirNodes) {
+    FakeGame game;
+    play("down 1 2\nmove button\nup button", game);
+    EXPECT_EQ(game.log, (std::vector<std::string>{"0 down 1,2", "0 move 50,60", "0 up 50,60"}));
+}
+
 TEST(ScriptPlayer, FailuresStopThePlayAndNameTheLine) {
     struct Case {
         const char* text;
@@ -105,6 +112,7 @@ TEST(ScriptPlayer, FailuresStopThePlayAndNameTheLine) {
         {"drag button to hidden", "line 1: \"hidden\" is not visible"},
         {"expect-scene 1\nexpect-scene 4", "line 2: expected scene 4, the current scene is 1"},
         {"shot bad.png\nkey back", "line 1: cannot write bad.png"},
+        {"down 1 2\nmove hidden\nkey back", "line 2: \"hidden\" is not visible"},
     };
     for (const Case& c : cases) {
         FakeGame game;

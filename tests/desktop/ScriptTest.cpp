@@ -14,7 +14,7 @@ drag 1 2 to 3 4
 drag yinzhang to bingli/pet in 0.5
 down 10 20
 move 11.5 -2
-up 12 22
+up zu#1/xianquan2
 cancel
 key back
 
@@ -25,10 +25,11 @@ host apps "pkg.a,pkg.b"
 shot out/a.png
 state out/s.json
 expect-scene 3
+seed 4
 )";
     auto r = parseScript(text);
     ASSERT_TRUE(r.ok()) << r.error;
-    ASSERT_EQ(r.commands.size(), 18u);
+    ASSERT_EQ(r.commands.size(), 19u);
     const auto& c = r.commands;
 
     EXPECT_EQ(c[0].op, ScriptOp::Wait);
@@ -56,6 +57,7 @@ expect-scene 3
     EXPECT_EQ(c[7].op, ScriptOp::Move);
     EXPECT_FLOAT_EQ(c[7].target.y, -2.f);
     EXPECT_EQ(c[8].op, ScriptOp::Up);
+    EXPECT_EQ(c[8].target.path, (std::vector<PathStep>{{"zu", 1}, {"xianquan2", std::nullopt}}));
     EXPECT_EQ(c[9].op, ScriptOp::Cancel);
     EXPECT_EQ(c[10].op, ScriptOp::KeyBack);
     EXPECT_EQ(c[10].line, 12);
@@ -73,6 +75,8 @@ expect-scene 3
     EXPECT_EQ(c[16].file, "out/s.json");
     EXPECT_EQ(c[17].op, ScriptOp::ExpectScene);
     EXPECT_EQ(c[17].scene, 3);
+    EXPECT_EQ(c[18].op, ScriptOp::Seed);
+    EXPECT_EQ(c[18].seed, 4u);
 }
 
 TEST(Script, EmptyAndCommentOnlyScriptsHaveNoCommands) {
@@ -115,9 +119,10 @@ TEST(Script, ErrorsNameTheLine) {
         {"drag to b", 1, "target"},
         {"drag a to b in", 1, "not a point"},
         {"drag a to b in -2", 1, "0 or more"},
-        {"down 1", 1, "down X Y"},
+        {"down", 1, "down TARGET"},
+        {"down 1", 1, "target"},
         {"move a b", 1, "not a point"},
-        {"up 1 2 3", 1, "up X Y"},
+        {"up 1 2 3", 1, "target"},
         {"cancel 1", 1, "cancel"},
         {"key home", 1, "key back"},
         {"key", 1, "key back"},
@@ -133,6 +138,8 @@ TEST(Script, ErrorsNameTheLine) {
         {"expect-scene", 1, "expect-scene N"},
         {"expect-scene two", 1, "whole scene number"},
         {"expect-scene 2.5", 1, "whole scene number"},
+        {"seed", 1, "seed N"},
+        {"seed -1", 1, "whole number from 0 up"},
     };
     for (const Case& c : cases) {
         auto r = parseScript(c.text);

@@ -22,7 +22,7 @@ struct ScriptTarget {
     std::string text; ///< as written, for messages
 };
 
-enum class ScriptOp { Wait, Tap, Drag, Down, Move, Up, Cancel, KeyBack, Host, Shot, State, ExpectScene };
+enum class ScriptOp { Wait, Tap, Drag, Down, Move, Up, Cancel, KeyBack, Host, Shot, State, ExpectScene, Seed };
 
 /// Host callbacks a script can fire.
 enum class HostEvent { BannerLoaded, BannerClosed, InterstitialClosed, Apps };
@@ -32,12 +32,13 @@ struct ScriptCommand {
     ScriptOp op = ScriptOp::Wait;
     int line = 0;
     double seconds = 0.0;   ///< wait; drag duration (`in S`, 0 when absent)
-    ScriptTarget target;    ///< tap, drag's start, down/move/up as a point
+    ScriptTarget target;    ///< tap, drag's start, down/move/up
     ScriptTarget to;        ///< drag's end
     HostEvent event = HostEvent::BannerLoaded;
     std::string arg;        ///< host event argument (apps list)
     std::string file;       ///< shot, state
     int scene = 0;          ///< expect-scene
+    unsigned seed = 0;      ///< seed
 };
 
 /// A parsed script, or the first error with its line number (1-based).

@@ -1,0 +1,100 @@
+#include "rooms/common/RoomConventions.h"
+
+#include "framework/MoxiButtonLayer.h"
+#include "framework/MoxiDropView.h"
+#include "framework/MoxiSoundManager.h"
+#include "framework/MoxiViewRegistry.h"
+
+#include "engine/action/ActionComposites.h"
+#include "engine/action/ActionInstants.h"
+#include "engine/action/ActionScale.h"
+#include "engine/action/CallFunc.h"
+#include "engine/action/DelayTime.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Node.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/ui/MenuItem.h"
+
+namespace room {
+
+namespace {
+constexpr const char* kTag = "rooms";
+constexpr float kEyesOpen = 2.f;
+constexpr float kEyesShut = 0.1f;
+constexpr float kPulseHalf = 0.5f;
+constexpr float kPulseScale = 1.2f;
+constexpr int kTreatmentTrophy = 2;
+constexpr const char* kToolAppears = "daojuchuxian.mp3";
+} // namespace
+
+uint8_t stepOpacity(uint8_t opacity, int target) {
+    const int step = target == kDone ? kOpacityStep : -kOpacityStep;
+    return static_cast<uint8_t>((opacity + step) & 0xff);
+}
+
+engine::Node* child(engine::Node* parent, const std::string& name) {
+    return parent ? parent->getChildByName(name) : nullptr;
+}
+
+engine::Node* childByTag(engine::Node* parent, int tag) { return parent ? parent->getChildByTag(tag) : nullptr; }
+
+engine::Node* path(engine::Node* root, std::initializer_list<const char*> names) {
+    engine::Node* node = root;
+    for (const char* name : names) {
+        if (!node) return nullptr;
+        node = node->getChildByName(name);
+    }
+    return node;
+}
+
+bool hasOpacity(const engine::Node* node, uint8_t opacity) { return node && node->getOpacity() == opacity; }
+
+void startEyeBlink(engine::Node* runner, engine::Node* eyesShut) {
+    if (!runner || !eyesShut) {
+        FC_LOGE(kTag, "eye blink: no %s", runner ? "closed-eye overlay \"biyan\"" : "node to run it");
+        return;
+    }
+    // The overlay belongs to the runner's tree; a weak handle keeps a blink that outlives it harmless.
+    engine::WeakPtr<engine::Node> eyes(eyesShut);
+    auto setShut = [eyes](bool shut) {
+        return engine::CallFunc::create([eyes, shut] {
+            if (engine::Node* e = eyes.get()) e->setVisible(shut);
+        });
+    };
+    runner->runAction(engine::RepeatForever::create(engine::Sequence::createWith(
+        setShut(false), engine::DelayTime::create(kEyesOpen), setShut(true), engine::DelayTime::create(kEyesShut))));
+}
+
+void closeEyes(engine::Node* runner, engine::Node* eyesShut) {
+    if (runner) runner->stopAllActions();
+    if (eyesShut) eyesShut->setVisible(true);
+}
+
+void startPulse(engine::Node* node) {
+    if (!node) return;
+    node->runAction(engine::RepeatForever::create(engine::Sequence::createWith(
+        engine::ScaleTo::create(kPulseHalf, kPulseScale), engine::ScaleTo::create(kPulseHalf, 1.f))));
+}
+
+bool isNextShown() {
+    MoxiButtonLayer* bar = MoxiButtonLayer::getInstance();
+    return bar && bar->getNextBtn() && bar->getNextBtn()->isVisible();
+}
+
+void announceTreatmentDone() {
+    if (MoxiButtonLayer* bar = MoxiButtonLayer::getInstance()) bar->onNextVisible(true);
+    if (!MoxiViewRegistry::getInstance().callHook(MoxiHook::TreatmentTrophy))
+        FC_LOGW(kTag, "no trophy award registered; trophy %d not awarded", kTreatmentTrophy);
+}
+
+void playToolAppears() { MoxiSoundManager::getInstance().onPlayEffect(kToolAppears); }
+
+void takeDropCopy(MoxiDropView* view) {
+    if (!view) return;
+    if (engine::Sprite* copy = view->getDropingView()) copy->removeFromParent(true);
+    view->setDropingView(nullptr);
+    view->setDropNode(nullptr);
+}
+
+} // namespace room

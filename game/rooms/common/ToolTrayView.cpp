@@ -1,0 +1,138 @@
+#include "rooms/common/ToolTrayView.h"
+
+#include "rooms/common/RoomConventions.h"
+
+#include "framework/MoxiData.h"
+#include "framework/MoxiEffectManager.h"
+
+#include "engine/action/ActionComposites.h"
+#include "engine/action/ActionScale.h"
+#include "engine/action/CallFunc.h"
+#include "engine/action/DelayTime.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/ui/LoadingBar.h"
+
+#include <cstdlib>
+
+using engine::Node;
+using engine::Vec2;
+
+namespace {
+constexpr const char* kTag = "ToolTrayView";
+constexpr int kFullPercent = 100;
+} // namespace
+
+bool ToolTrayView::isUsable(const Node* tool) { return tool && tool->getColor() == engine::Color3B::white(); }
+
+void ToolTrayView::setUsable(Node* tool, bool usable) {
+    if (tool) tool->setColor(usable ? engine::Color3B::white() : kGrey);
+}
+
+void ToolTrayView::handOver(Node* tool, Node* next) {
+    setUsable(tool, false);
+    if (next) {
+        MoxiEffectManager::getInstance().addFinishedPar(next);
+        setUsable(next, true);
+    }
+}
+
+engine::LoadingBar* ToolTrayView::getProgressBar() const { return progressBar.get(); }
+
+MoxiBaseView* ToolTrayView::getRoom() const { return dynamic_cast<MoxiBaseView*>(getParent()); }
+
+Node* ToolTrayView::getRoomUINode() const {
+    MoxiBaseView* room = getRoom();
+    return room ? room->getUINode() : nullptr;
+}
+
+Node* ToolTrayView::getProgressNode() const { return room::child(getRoomUINode(), kProgressName); }
+
+void ToolTrayView::startBar() {
+    barRunning_ = true;
+    Node* bar = getProgressNode();
+    if (!bar) {
+        // Without a bar to wait for, the steps count from now on.
+        FC_LOGE(kTag, "the room has no progress bar \"%s\"; the step counts without it", kProgressName);
+        isBarShown = true;
+        return;
+    }
+    engine::WeakPtr<ToolTrayView> self(this);
+    bar->runAction(engine::Sequence::createWith(engine::ScaleTo::create(kBarScaleIn, 1.f), engine::CallFunc::create([self] {
+        if (ToolTrayView* tray = self.get()) tray->isBarShown = true;
+    })));
+    progressBar = dynamic_cast<engine::LoadingBar*>(bar->getChildByName(kLoadingBarName));
+    if (engine::LoadingBar* loading = progressBar.get()) {
+        loading->setPercent(0.f);
+    } else {
+        FC_LOGE(kTag, "\"%s\" holds no \"%s\"; the bar shows nothing", kProgressName, kLoadingBarName);
+    }
+}
+
+bool ToolTrayView::addJinDuTiao(Node* layer, int target) {
+    if (!layer || layer->getOpacity() == target) return true;
+    if (!barRunning_) startBar();
+    if (!isBarShown) return false;
+
+    progressPercent += kPercentPerStep;
+    engine::LoadingBar* loading = progressBar.get();
+    if (loading) loading->setPercent(float(progressPercent));
+    if (progressPercent < kFullPercent) {
+        onJinDuTiaoStep(layer, target);
+        return false;
+    }
+
+    if (loading) loading->setPercent(float(kFullPercent));
+    progressPercent = 0;
+    progressBar.reset();
+    barRunning_ = false;
+    if (Node* bar = getProgressNode()) {
+        bar->runAction(engine::Sequence::createWith(engine::DelayTime::create(kBarHideDelay),
+                                                    engine::ScaleTo::create(kBarScaleOut, 0.f)));
+    }
+    layer->setOpacity(static_cast<uint8_t>(target));
+    onJinDuTiaoDone(layer, target);
+    MoxiEffectManager::getInstance().addFinishedPar(layer);
+    return true;
+}
+
+void ToolTrayView::onJinDuTiaoStep(Node* layer, int target) {
+    layer->setOpacity(room::stepOpacity(layer->getOpacity(), target));
+}
+
+void ToolTrayView::onJinDuTiaoDone(Node*, int) {}
+
+Node* ToolTrayView::pickTool(std::initializer_list<Node*> groups, const Vec2& worldPoint) const {
+    for (Node* group : groups) {
+        if (!group) continue;
+        for (Node* tool : group->getChildren())
+            if (getIsClickNode(tool, worldPoint) && isUsable(tool)) return tool;
+    }
+    return nullptr;
+}
+
+Vec2 ToolTrayView::toolTip(const Vec2& finger, float a, float b) const {
+    engine::Sprite* copy = getDropingView();
+    if (!copy) return finger;
+    const engine::Size size = copy->getContentSize();
+    return {finger.x - (size.width / 2.f - a) * copy->getScaleX(),
+            finger.y + (size.height / 2.f - b) * copy->getScaleY()};
+}
+
+void ToolTrayView::playPetVoice() {
+    const int pet = MoxiData::getInstance().getPet();
+    if (pet < 1 || pet > 4) return;
+    if (std::rand() % 4 == 1) onPlayEffect(pet <= 2 ? kBark : kMeow);
+}
+
+void ToolTrayView::handOverLater(std::function<void()> step) {
+    Node* ui = getUINode();
+    if (!ui) {
+        FC_LOGE(kTag, "no tray layout to run the hand-over on; handing over at once");
+        step();
+        return;
+    }
+    ui->runAction(engine::Sequence::createWith(engine::DelayTime::create(kHandOverDelay),
+                                               engine::CallFunc::create(std::move(step))));
+}
