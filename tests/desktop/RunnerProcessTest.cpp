@@ -3,6 +3,7 @@
 #include "framework/MoxiViewRegistry.h"
 
 #include "engine/image/Image.h"
+#include "RunnerProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -19,45 +20,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using fctest::RunResult;
 
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-/// Runs `prefix runner args` with stdout and stderr captured into files of `dir`.
 RunResult run(const fctest::TempDir& dir, const std::vector<std::string>& args, const std::string& prefix = "") {
-    std::string cmd = prefix + quote(FC_RUNNER_EXE);
-    for (const auto& a : args) {
-        cmd += ' ';
-        cmd += quote(a);
-    }
-    fs::path out = dir.path() / "stdout.txt", err = dir.path() / "stderr.txt";
-    cmd += " >";
-    cmd += quote(out.string());
-    cmd += " 2>";
-    cmd += quote(err.string());
-    int raw = std::system(cmd.c_str());
-    RunResult r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = fctest::readFile(out);
-    r.err = fctest::readFile(err);
-    return r;
+    return fctest::runRunner(dir, args, prefix);
 }
-
-rapidjson::Document parseFile(const fs::path& p) {
-    rapidjson::Document doc;
-    std::string text = fctest::readFile(p);
-    doc.Parse(text.c_str());
-    EXPECT_FALSE(doc.HasParseError()) << p << ": " << text;
-    return doc;
-}
+std::string quote(const std::string& s) { return fctest::shellQuote(s); }
+rapidjson::Document parseFile(const fs::path& p) { return fctest::parseJsonFile(p); }
 
 } // namespace
 

@@ -177,12 +177,19 @@ TEST(ImageCodec, SizeMustFitTheCompressedData) {
     EXPECT_TRUE(samePixels(*decoded, blank));
 }
 
+/// The data of a tEXt chunk of `size` bytes: the keyword "Comment", its NUL, then the text.
+static std::vector<uint8_t> commentChunk(size_t size) {
+    const uint8_t keyword[] = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+    std::vector<uint8_t> chunk(size, 'x');
+    std::copy(std::begin(keyword), std::end(keyword), chunk.begin());
+    return chunk;
+}
+
 // Text is capped like compressed text is: a huge tEXt chunk is skipped unread and the picture
 // still decodes.
 TEST(ImageCodec, HugeTextChunksAreSkipped) {
     const Image picture = noise(4, 4, 3);
-    std::vector<uint8_t> text{'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
-    text.resize(50u << 20, 'x');
+    const std::vector<uint8_t> text = commentChunk(50u << 20);
     LogCapture log;
     const auto decoded = Image::decodePng(withChunk(picture.encodePng(), "tEXt", text));
     ASSERT_NE(decoded, nullptr);
@@ -193,10 +200,7 @@ TEST(ImageCodec, HugeTextChunksAreSkipped) {
 TEST(ImageCodec, ChunkLengthsMustFitTheData) {
     const Image picture = noise(4, 4, 3);
     const std::vector<uint8_t> png = picture.encodePng();
-    // A 2000-byte text chunk: the keyword "Comment", its NUL, then the text.
-    const uint8_t keyword[] = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
-    std::vector<uint8_t> comment(2000, 'x');
-    std::copy(std::begin(keyword), std::end(keyword), comment.begin());
+    const std::vector<uint8_t> comment = commentChunk(2000);
     const auto withText = Image::decodePng(withChunk(png, "tEXt", comment));
     ASSERT_NE(withText, nullptr);
     EXPECT_TRUE(samePixels(*withText, picture));
