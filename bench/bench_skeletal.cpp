@@ -1,7 +1,8 @@
-// Cost of one frame of the sample skeleton (19 bones, 18 parts): moving the animation on, and
-// drawing it into a 1080 x 1920 target. The reference draws the same 18 atlas pictures as plain
-// sprites placed where the setup pose puts them, so the difference is what the skeletal
-// runtime adds on top of the quads themselves.
+// Cost of one frame of the sample skeletons: moving the animations on, and drawing them into a
+// 1080 x 1920 target. For DragonBoy (19 bones, 18 parts) the reference draws the same 18 atlas
+// pictures as plain sprites placed where the setup pose puts them, so the difference is what
+// the skeletal runtime adds on top of the quads themselves; ten instances of each real export
+// are set against ten DragonBoys.
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/FileUtils.h"
@@ -19,6 +20,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -105,6 +108,83 @@ void BM_Reference_SpritesOfTheSetupPose(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Reference_SpritesOfTheSetupPose)->Args({1, 1})->Args({1, 4})->Args({6, 4})->Unit(benchmark::kMillisecond);
+
+// Ten instances of one real export playing at once, at half size in a grid of 2 x 5 over a
+// 1080 x 1920 target: each frame moves every instance on by 1/60 s and draws the tree. The
+// bear is the heaviest (eight meshes of 50 to 264 triangles with vertex-deform timelines);
+// the others bring IK (robot), nested armatures with additive light (floor board, progress
+// bar) and a skinned mesh (shoe). DragonBoy (pictures only) is the reference in the same run.
+struct Export {
+    const char* folder;
+    const char* skeleton;
+    const char* atlas;
+    const char* armature;
+    const char* animation; // played for ever; the robot's and the shoe's have no frames, but
+                           // playing them poses (and solves the IK) every frame
+};
+const Export kExports[] = {
+    {"DragonBoy", "DragonBoy_ske.json", "DragonBoy_tex.json", "Dragon", "walk"},
+    {"bear", "bear_ske.json", "bear_tex.json", "ubbie", "walk"},
+    {"skin_1502b", "skin_1502b_ske.json", "skin_1502b_tex.json", "skin_a", "empty"},
+    {"floor_board", "floor_board_ske.json", "floor_board_tex.json", "floor_board", "idle"},
+    {"progress_bar", "progress_bar_ske.json", "progress_bar_tex.json", "progress_bar", "idle"},
+    {"suit_20703016", "20703016_ske.json", "20703016_tex.json", "20703016", "newAnimation"},
+};
+
+struct TenOf {
+    SkeletalFactory factory;
+    RefPtr<Node> root;
+    std::vector<ArmatureDisplay*> shown;
+
+    explicit TenOf(const Export& e) {
+        FileUtils::getInstance().addSearchPath(FC_SHARED_DIR "/formats");
+        const std::string base = std::string("dragonbones/") + e.folder + "/";
+        if (!factory.loadSkeletonData(base + e.skeleton) || !factory.loadTextureAtlas(base + e.atlas)) {
+            std::fprintf(stderr, "sample %s not found under %s\n", e.folder, FC_SHARED_DIR);
+            std::abort();
+        }
+        root = Node::create();
+        for (int i = 0; i < 10; ++i) {
+            ArmatureDisplay* d = factory.buildArmatureDisplay(e.armature);
+            d->setScale(0.5f);
+            d->setPosition({270.f + 540.f * static_cast<float>(i % 2), 250.f + 384.f * static_cast<float>(i / 2)});
+            d->play(e.animation, 0);
+            // Spread them over the animation, as instances started at different times are.
+            for (int k = 0; k < 7 * i; ++k) d->advanceTime(kStep);
+            root->addChild(d);
+            shown.push_back(d);
+        }
+        AutoreleasePool::current().drain();
+    }
+};
+
+void BM_TenInstances_Frame(benchmark::State& state) {
+    const Export& e = kExports[state.range(0)];
+    state.SetLabel(e.folder);
+    Canvas::setThreadCount(static_cast<int>(state.range(1)));
+    TenOf scene(e);
+    Renderer renderer(kWidth, kHeight);
+    for (auto _ : state) {
+        for (ArmatureDisplay* d : scene.shown) d->advanceTime(kStep);
+        renderer.renderScene(scene.root.get());
+        benchmark::DoNotOptimize(renderer.picture());
+    }
+}
+BENCHMARK(BM_TenInstances_Frame)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 4}})
+    ->Unit(benchmark::kMillisecond);
+
+/// Moving the ten instances on alone, without drawing (posing, IK, deforms, nested armatures).
+void BM_TenInstances_Update(benchmark::State& state) {
+    const Export& e = kExports[state.range(0)];
+    state.SetLabel(e.folder);
+    TenOf scene(e);
+    for (auto _ : state) {
+        for (ArmatureDisplay* d : scene.shown) d->advanceTime(kStep);
+        benchmark::DoNotOptimize(scene.shown.front()->getPose().worldTransforms().data());
+    }
+}
+BENCHMARK(BM_TenInstances_Update)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -407,6 +407,7 @@ void Runner::keyBack() {
 
 void Runner::hostEvent(HostEvent event, const std::string& arg) {
     FC_LOGI(kTag, "host event %s", hostEventName(event));
+    if (event == HostEvent::BannerClosed && host_) host_->bannerClosed();
     // The work behind the host's native callbacks, queued for the next frame as the real
     // host's calls are; the exported entries only unwrap their Java arguments before it.
     std::function<void()> work;

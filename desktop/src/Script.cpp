@@ -173,17 +173,16 @@ ScriptCommand parseLine(const std::vector<std::string>& w) {
         expectCount(w, 2, "state FILE.json");
         c.op = ScriptOp::State;
         c.file = w[1];
+    } else if (verb == "seed") {
+        expectCount(w, 2, "seed N");
+        c.op = ScriptOp::Seed;
+        int seed = 0;
+        if (!toInt(w[1], seed) || seed < 0) throw LineError{"seed wants a whole number from 0 up, not \"" + w[1] + "\""};
+        c.seed = unsigned(seed);
     } else if (verb == "expect-scene") {
         expectCount(w, 2, "expect-scene N");
         c.op = ScriptOp::ExpectScene;
         if (!toInt(w[1], c.scene)) throw LineError{"expect-scene wants a whole scene number, not \"" + w[1] + "\""};
-    } else if (verb == "seed") {
-        expectCount(w, 2, "seed N");
-        c.op = ScriptOp::Seed;
-        double n = 0;
-        if (!toNumber(w[1], n) || n < 0 || n > 4294967295.0 || n != std::floor(n))
-            throw LineError{"seed wants a whole number from 0 to 4294967295, not \"" + w[1] + "\""};
-        c.seed = unsigned(n);
     } else {
         throw LineError{"unknown command \"" + verb + "\""};
     }

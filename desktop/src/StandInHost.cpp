@@ -20,7 +20,12 @@ void StandInHost::install(engine::StandInHostBackend& backend) {
         return engine::HostValue(bannerHeight_);
     });
     backend.setHandler("showBanner", [this](const std::vector<engine::HostValue>&) {
-        schedule(kBannerLoadDelay, HostEvent::BannerLoaded);
+        // Like a real host, the banner is loaded once and then only shown again: reporting a
+        // load after every show would have the game ask to show it again, once a second.
+        if (banner_ == Banner::None) {
+            banner_ = Banner::Loading;
+            schedule(kBannerLoadDelay, HostEvent::BannerLoaded);
+        }
         return engine::HostValue();
     });
     backend.setHandler("showInterstitial", [this](const std::vector<engine::HostValue>&) {
@@ -48,11 +53,17 @@ std::vector<HostEvent> StandInHost::takeDue(double now) {
     auto it = pending_.begin();
     // A small tolerance so a report due exactly at a frame boundary is not a frame late.
     while (it != pending_.end() && it->due <= now + 1e-9) {
+        if (it->event == HostEvent::BannerLoaded) banner_ = Banner::Loaded;
         due.push_back(it->event);
         ++it;
     }
     pending_.erase(pending_.begin(), it);
     return due;
+}
+
+void StandInHost::bannerClosed() {
+    // The player closed it: the next show loads a new one.
+    if (banner_ == Banner::Loaded) banner_ = Banner::None;
 }
 
 std::string StandInHost::nextPicturePath() {

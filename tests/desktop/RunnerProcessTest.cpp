@@ -3,6 +3,7 @@
 #include "framework/MoxiViewRegistry.h"
 
 #include "engine/image/Image.h"
+#include "RunnerProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -19,45 +20,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using fctest::RunResult;
 
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-/// Runs `prefix runner args` with stdout and stderr captured into files of `dir`.
 RunResult run(const fctest::TempDir& dir, const std::vector<std::string>& args, const std::string& prefix = "") {
-    std::string cmd = prefix + quote(FC_RUNNER_EXE);
-    for (const auto& a : args) {
-        cmd += ' ';
-        cmd += quote(a);
-    }
-    fs::path out = dir.path() / "stdout.txt", err = dir.path() / "stderr.txt";
-    cmd += " >";
-    cmd += quote(out.string());
-    cmd += " 2>";
-    cmd += quote(err.string());
-    int raw = std::system(cmd.c_str());
-    RunResult r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = fctest::readFile(out);
-    r.err = fctest::readFile(err);
-    return r;
+    return fctest::runRunner(dir, args, prefix);
 }
-
-rapidjson::Document parseFile(const fs::path& p) {
-    rapidjson::Document doc;
-    std::string text = fctest::readFile(p);
-    doc.Parse(text.c_str());
-    EXPECT_FALSE(doc.HasParseError()) << p << ": " << text;
-    return doc;
-}
+std::string quote(const std::string& s) { return fctest::shellQuote(s); }
+rapidjson::Document parseFile(const fs::path& p) { return fctest::parseJsonFile(p); }
 
 } // namespace
 
@@ -105,16 +74,7 @@ TEST(RunnerProcess, HeadlessScriptWritesDumpAndScreenshot) {
 TEST(RunnerProcess, ThePacksDemoWalkPlaysAndMakesItsContactSheet) {
     // What scripts/run does without a display, in a folder of its own.
     fctest::TempDir dir;
-    std::string demo = (fs::path(FC_ASSET_PACK_DIR) / "demo" / "walkthrough.txt").string();
-    // The parts' sections start on the map; until the map is in the game the walk stops before
-    // the first of them (HospitalWalk plays the hospital's section on stand-ins).
-    if (!MoxiViewRegistry::getInstance().hasSceneView(SCENE_MAP)) {
-        const std::string walk = fctest::readFile(demo);
-        const size_t sections = walk.find("\n# --- ");
-        dir.write("opening.txt", walk.substr(0, sections == std::string::npos ? walk.size() : sections + 1) +
-                                     "state state.json\n");
-        demo = (dir.path() / "opening.txt").string();
-    }
+    const std::string demo = (fs::path(FC_ASSET_PACK_DIR) / "demo" / "walkthrough.txt").string();
     RunResult r = run(dir,
                       {"--headless", "--data", (dir.path() / "data").string(), "--consent", "yes", "--seed", "1",
                        "--script", demo, "--contact-sheet", (dir.path() / "contact-sheet.png").string()},

@@ -1,6 +1,7 @@
 // The runner as a program against its embedded promotion server: a first start asks for consent,
 // fetches the lists, the icons and the policy, and plays on after "agree"; the pack's walk opens
 // the exit dialog and the app wall.
+#include "RunnerProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,27 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-int runIn(const fctest::TempDir& dir, const std::vector<std::string>& args) {
-    std::string cmd = "cd " + quote(dir.str()) + " && " + quote(FC_RUNNER_EXE);
-    for (const auto& a : args) cmd += " " + quote(a);
-    cmd += " >" + quote((dir.path() / "stdout.txt").string()) + " 2>" + quote((dir.path() / "stderr.txt").string());
-    const int raw = std::system(cmd.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
-rapidjson::Document parseFile(const fs::path& p) {
-    rapidjson::Document doc;
-    const std::string text = fctest::readFile(p);
-    doc.Parse(text.c_str());
-    EXPECT_FALSE(doc.HasParseError()) << p;
-    return doc;
-}
+int runIn(const fctest::TempDir& dir, const std::vector<std::string>& args) { return fctest::runRunnerIn(dir, args).status; }
+rapidjson::Document parseFile(const fs::path& p) { return fctest::parseJsonFile(p); }
 
 std::string pathOf(const std::string& url) {
     const std::size_t scheme = url.find("://");

@@ -36,17 +36,25 @@ TEST_F(StandInHostTest, AnswersTheBannerHeightAndOtherMethodsExist) {
     EXPECT_EQ(backend->calls()[3].method, "onApp");
 }
 
-TEST_F(StandInHostTest, BannerLoadsOneSecondAfterEachShowAndInterstitialClosesAfterTwo) {
+// The banner loads once, a second after the first show; later shows only show it, until the
+// player closes it.
+TEST_F(StandInHostTest, BannerLoadsOneSecondAfterTheFirstShowAndInterstitialClosesAfterTwo) {
     bridge.callVoid("showBanner");
     now = 0.5;
     bridge.callVoid("showInterstitial");
     bridge.callVoid("showBanner");
     EXPECT_TRUE(host.takeDue(0.99).empty());
     EXPECT_EQ(host.takeDue(1.0), (std::vector<HostEvent>{HostEvent::BannerLoaded}));
-    EXPECT_EQ(host.takeDue(1.5), (std::vector<HostEvent>{HostEvent::BannerLoaded}));
+    now = 1.2;
+    bridge.callVoid("showBanner"); // as the game does on the load report
     EXPECT_TRUE(host.takeDue(2.4).empty());
     EXPECT_EQ(host.takeDue(2.5), (std::vector<HostEvent>{HostEvent::InterstitialClosed}));
     EXPECT_TRUE(host.pending().empty());
+
+    host.bannerClosed();
+    now = 3.0;
+    bridge.callVoid("showBanner");
+    EXPECT_EQ(host.takeDue(4.0), (std::vector<HostEvent>{HostEvent::BannerLoaded}));
 }
 
 TEST_F(StandInHostTest, PicturePathsAreFreshFilesUnderTheDataFolder) {

@@ -38,7 +38,7 @@ struct ScriptCommand {
     std::string arg;        ///< host event argument (apps list)
     std::string file;       ///< shot, state
     int scene = 0;          ///< expect-scene
-    unsigned seed = 0;      ///< seed: the value given to srand
+    unsigned seed = 0;      ///< seed
 };
 
 /// A parsed script, or the first error with its line number (1-based).

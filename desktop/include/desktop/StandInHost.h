@@ -38,6 +38,9 @@ public:
     std::vector<HostEvent> takeDue(double now);
     const std::vector<Pending>& pending() const { return pending_; }
 
+    /// The player closed the banner (a script's `host banner-closed`): the next show loads anew.
+    void bannerClosed();
+
     /// The answer the host gives for `getSDPictures`; creates the folder.
     std::string nextPicturePath();
 
@@ -49,6 +52,8 @@ private:
     std::string bannerHeight_ = "100";
     bool printing_ = true;
     int pictureCount_ = 0;
+    enum class Banner { None, Loading, Loaded };
+    Banner banner_ = Banner::None;
     std::vector<Pending> pending_;
 };
 

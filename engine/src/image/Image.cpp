@@ -11,6 +11,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -42,11 +43,14 @@ struct PngHeader {
     int interlace = 0;
 };
 
-// Compressed text and colour profiles that would inflate past this are dropped; no real
-// picture carries that much beside its pixels.
+// Compressed text and colour profiles that would inflate past this are dropped, and ancillary
+// chunks (text among them) longer than this are skipped unread; no real picture carries that
+// much beside its pixels.
 constexpr png_alloc_size_t kMaxChunkBytes = 8u * 1024u * 1024u;
 // Most text and unknown chunks kept from one file.
 constexpr png_uint_32 kMaxCachedChunks = 1000;
+// Deflate turns one byte into at most about 1032 (a 258-byte match in two bits).
+constexpr uint64_t kMostDeflateRatio = 1032;
 
 CodecState* stateOf(png_structp png) { return static_cast<CodecState*>(png_get_error_ptr(png)); }
 
@@ -81,35 +85,72 @@ void onWrite(png_structp png, png_bytep src, png_size_t length) {
 
 void onFlush(png_structp) {}
 
-/// Empty when every chunk up to IEND (or the end of the data) fits in the bytes given, else what
-/// does not. libpng allocates the length a chunk header claims before reading it, so a few bytes
-/// claiming a gigabyte chunk would cost a gigabyte.
-std::string chunkProblem(const uint8_t* data, size_t size) {
+/// What a walk over the chunks found before libpng sees them.
+struct ChunkScan {
+    std::string problem;                ///< empty when the file may be handed to libpng
+    std::vector<std::string> oversized; ///< ancillary chunk types libpng is to skip unread
+    uint64_t compressed = 0;            ///< bytes of image data (all IDAT chunks)
+};
+
+uint32_t be32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+/// Walks every chunk up to IEND (or the end of the data) before decoding:
+/// - each must fit in the bytes given: libpng allocates the length a chunk header claims before
+///   reading it, so a few bytes claiming a gigabyte chunk would cost a gigabyte;
+/// - ancillary chunks over kMaxChunkBytes (a 50 MB tEXt, say) are to be skipped unread, as
+///   compressed text that would inflate past it is;
+/// - the image data is counted, for `fitsTheData`.
+ChunkScan scanChunks(const uint8_t* data, size_t size) {
+    ChunkScan scan;
     size_t pos = 8;
     while (size - pos >= 8) {
-        const uint32_t length = uint32_t(data[pos]) << 24 | uint32_t(data[pos + 1]) << 16 |
-                                uint32_t(data[pos + 2]) << 8 | uint32_t(data[pos + 3]);
+        const uint32_t length = be32(data + pos);
+        const uint8_t* typeBytes = data + pos + 4;
         char type[5] = {};
         for (int i = 0; i < 4; ++i) {
-            const uint8_t c = data[pos + 4 + static_cast<size_t>(i)];
+            const uint8_t c = typeBytes[i];
             type[i] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? static_cast<char>(c) : '?';
         }
         const size_t left = size - pos - 8;
         if (length > left || left - length < 4) {
-            char message[128];
-            std::snprintf(message, sizeof message, "chunk %s at byte %zu claims %u bytes, the data holds %zu",
-                          type, pos, static_cast<unsigned>(length), left >= 4 ? left - 4 : 0);
-            return message;
+            scan.problem = Log::format("chunk %s at byte %zu claims %u bytes, the data holds %zu", type, pos,
+                                       static_cast<unsigned>(length), left >= 4 ? left - 4 : 0);
+            return scan;
         }
-        if (std::memcmp(data + pos + 4, "IEND", 4) == 0) break;
+        if (std::memcmp(typeBytes, "IEND", 4) == 0) break;
+        if (std::memcmp(typeBytes, "IDAT", 4) == 0) {
+            scan.compressed += length;
+        } else if ((typeBytes[0] & 0x20) && length > kMaxChunkBytes) {
+            const std::string name(type, 4);
+            if (std::find(scan.oversized.begin(), scan.oversized.end(), name) == scan.oversized.end())
+                scan.oversized.push_back(name);
+        }
         pos += 12 + static_cast<size_t>(length);
     }
-    return {};
+    return scan;
+}
+
+/// Whether `compressed` bytes of image data could inflate to the pixels the header asks for.
+/// Deflate expands at most about 1032:1, so a 68-byte file claiming 8192 x 8192 is refused
+/// before 256 MB are allocated for it. Counted without the rows' filter bytes, which only errs
+/// towards accepting.
+bool fitsTheData(const PngHeader& header, uint64_t compressed, uint64_t* neededBytes) {
+    const int t = header.colorType;
+    const uint64_t channels = t == PNG_COLOR_TYPE_RGB ? 3 : t == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : t == PNG_COLOR_TYPE_RGBA ? 4 : 1;
+    *neededBytes = (uint64_t(header.width) * header.height * channels * uint64_t(header.bitDepth) + 7) / 8;
+    // A little slack for the zlib header and checksum.
+    return *neededBytes <= compressed * kMostDeflateRatio + 64;
 }
 
 /// Reads the chunks up to the image data and the header fields. Plain C frame around setjmp.
-bool readHeader(png_structp png, png_infop info, PngHeader* header) {
+bool readHeader(png_structp png, png_infop info, const char* skipped, int skippedCount, PngHeader* header) {
     if (setjmp(png_jmpbuf(png))) return false;
+    // Oversized ancillary chunks are read past in small pieces, never into memory.
+    if (skippedCount > 0)
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, reinterpret_cast<png_const_bytep>(skipped),
+                                    skippedCount);
     // Our own Limits are checked right after; libpng's default caps would only pre-empt them.
     png_set_user_limits(png, 0x7fffffffu, 0x7fffffffu);
     // Caps what compressed text and colour profiles may inflate to.
@@ -180,9 +221,16 @@ std::unique_ptr<Image> decodeLabelled(const uint8_t* data, size_t size, const Im
         FC_LOGE(kTag, "cannot decode %s: not a PNG (bad signature)", label);
         return nullptr;
     }
-    if (std::string problem = chunkProblem(data, size); !problem.empty()) {
-        FC_LOGE(kTag, "cannot decode %s: %s", label, problem.c_str());
+    const ChunkScan scan = scanChunks(data, size);
+    if (!scan.problem.empty()) {
+        FC_LOGE(kTag, "cannot decode %s: %s", label, scan.problem.c_str());
         return nullptr;
+    }
+    // libpng takes the skipped chunk types as one run of 5-byte names with their NULs.
+    std::string skipped;
+    for (const std::string& type : scan.oversized) {
+        FC_LOGW(kTag, "%s: %s chunk over %zu bytes skipped", label, type.c_str(), static_cast<size_t>(kMaxChunkBytes));
+        skipped.append(type).push_back('\0');
     }
     CodecState state;
     state.data = data;
@@ -197,7 +245,7 @@ std::unique_ptr<Image> decodeLabelled(const uint8_t* data, size_t size, const Im
     png_set_read_fn(rs.png, &state, onRead);
 
     PngHeader header;
-    if (!readHeader(rs.png, rs.info, &header)) {
+    if (!readHeader(rs.png, rs.info, skipped.c_str(), static_cast<int>(scan.oversized.size()), &header)) {
         FC_LOGE(kTag, "cannot decode %s: %s", label, state.error);
         return nullptr;
     }
@@ -206,6 +254,13 @@ std::unique_ptr<Image> decodeLabelled(const uint8_t* data, size_t size, const Im
         FC_LOGE(kTag, "cannot decode %s: %ux%u is over the limits (%ux%u, %zu bytes)", label,
                 static_cast<unsigned>(header.width), static_cast<unsigned>(header.height),
                 static_cast<unsigned>(limits.maxWidth), static_cast<unsigned>(limits.maxHeight), limits.maxBytes);
+        return nullptr;
+    }
+    if (uint64_t needed = 0; !fitsTheData(header, scan.compressed, &needed)) {
+        FC_LOGE(kTag, "cannot decode %s: %ux%u needs at least %llu bytes of pixel data, more than %llu bytes of "
+                "compressed image data can hold", label, static_cast<unsigned>(header.width),
+                static_cast<unsigned>(header.height), static_cast<unsigned long long>(needed),
+                static_cast<unsigned long long>(scan.compressed));
         return nullptr;
     }
     if (!setUpTransforms(rs.png, rs.info, &header)) {

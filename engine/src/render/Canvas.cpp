@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace engine {
@@ -40,15 +42,33 @@ struct Matrix {
     bool axisAligned() const { return (b == 0 && c == 0) || (a == 0 && d == 0); }
 };
 
+/// One non-horizontal edge of a triangle, its ends ordered by y. Two triangles that share an
+/// edge store the same numbers, so both find the same crossing on every row.
+struct Edge {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+/// A triangle of a `drawTriangles` call, ready for the bands.
+struct Triangle {
+    Edge edges[3];
+    int edgeCount = 0;
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    // The sampling transform is measured from this target pixel, fixed per triangle, so the
+    // samples do not depend on the band or clip a pixel is drawn in.
+    int originX = 0, originY = 0;
+    pixman_transform_t transform{};
+};
+
 /// One recorded call.
 struct Op {
-    enum class Kind { Draw, Fill, Clear };
+    enum class Kind { Draw, Fill, Clear, Triangles };
     Kind kind = Kind::Draw;
     Source source;
     Matrix m;
     DrawOptions options;
     PixelRect clip;
     Color4B colour;
+    size_t firstTriangle = 0, triangleCount = 0; // in Batch::triangles
 };
 
 /// Reusable buffers of one band of rows.
@@ -56,11 +76,14 @@ struct BandScratch {
     std::vector<uint32_t> tint;
     std::vector<uint32_t> enlarged;
     std::vector<PixelRect> strips;
+    std::vector<uint32_t> mask;           // a8 coverage, four pixels a word
+    std::vector<std::array<int, 2>> spans; // per row of a triangle: first and past-last column
 };
 
 struct Batch {
     int depth = 0;
     std::vector<Op> ops;
+    std::vector<Triangle> triangles;
     std::vector<BandScratch> bands;
 };
 
@@ -69,9 +92,11 @@ struct Batch {
 namespace {
 
 using canvas_detail::BandScratch;
+using canvas_detail::Edge;
 using canvas_detail::Matrix;
 using canvas_detail::Op;
 using canvas_detail::Source;
+using canvas_detail::Triangle;
 
 // pixman transforms are 16.16 fixed point; keep every entry well inside that range.
 constexpr double kMaxFixed = 30000.0;
@@ -164,7 +189,20 @@ std::optional<PixelRect> centreBox(const Matrix& m, double w, double h, const Pi
     return PixelRect{ix0, iy0, ix1 - ix0, iy1 - iy0};
 }
 
-pixman_op_t pixmanOp(BlendMode blend) { return blend == BlendMode::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER; }
+pixman_op_t pixmanOp(BlendMode blend) {
+    switch (blend) {
+    case BlendMode::Normal: return PIXMAN_OP_OVER;
+    case BlendMode::Additive: return PIXMAN_OP_ADD;
+    case BlendMode::Multiply: return PIXMAN_OP_MULTIPLY;
+    case BlendMode::Screen: return PIXMAN_OP_SCREEN;
+    case BlendMode::Darken: return PIXMAN_OP_DARKEN;
+    case BlendMode::Lighten: return PIXMAN_OP_LIGHTEN;
+    case BlendMode::Overlay: return PIXMAN_OP_OVERLAY;
+    case BlendMode::HardLight: return PIXMAN_OP_HARD_LIGHT;
+    case BlendMode::Difference: return PIXMAN_OP_DIFFERENCE;
+    }
+    return PIXMAN_OP_OVER;
+}
 
 /// Whole powers of two of the magnification along each source axis, 0 when not magnified.
 int magnifyShift(double dx, double dy) {
@@ -379,6 +417,123 @@ void drawPicture(Band& band, const Source& source, const Matrix& m, const DrawOp
     }
 }
 
+/// Columns [x0, x1) of row `row` whose pixel centres lie inside `t`; false when none.
+bool rowSpan(const Triangle& t, int row, int& x0, int& x1) {
+    const double yc = row + 0.5;
+    double lo = INFINITY, hi = -INFINITY;
+    int crossings = 0;
+    for (int i = 0; i < t.edgeCount; ++i) {
+        const Edge& e = t.edges[i];
+        // Half open in y: a centre on a shared vertex row counts for the edge below it only.
+        if (yc < e.y0 || yc >= e.y1) continue;
+        const double x = e.x0 + (e.x1 - e.x0) * ((yc - e.y0) / (e.y1 - e.y0));
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+        ++crossings;
+    }
+    if (crossings < 2) return false;
+    // Half open in x: a centre on the left crossing is inside, on the right one outside.
+    const double left = std::ceil(lo - 0.5), right = std::ceil(hi - 0.5);
+    if (!(right > left)) return false;
+    x0 = clampTo(left, INT32_MIN / 2, INT32_MAX / 2);
+    x1 = clampTo(right, INT32_MIN / 2, INT32_MAX / 2);
+    return true;
+}
+
+/// Draws the rows of `t` inside `clip` (already within the band): the pixels it covers become
+/// an a8 mask carrying the opacity, through which the transformed source is composited.
+void drawTriangle(Band& band, const Source& source, const Triangle& t, const DrawOptions& options,
+                  const PixelRect& clip) {
+    const int row0 = std::max(clip.y, clampTo(std::ceil(t.minY - 0.5), clip.y, clip.bottom()));
+    const int row1 = std::min(clip.bottom(), clampTo(std::ceil(t.maxY - 0.5), clip.y, clip.bottom()));
+    if (row1 <= row0) return;
+    auto& spans = band.scratch->spans;
+    spans.assign(static_cast<size_t>(row1 - row0), {0, 0});
+    int left = clip.right(), right = clip.x;
+    for (int row = row0; row < row1; ++row) {
+        int x0 = 0, x1 = 0;
+        if (!rowSpan(t, row, x0, x1)) continue;
+        x0 = std::max(x0, clip.x);
+        x1 = std::min(x1, clip.right());
+        if (x1 <= x0) continue;
+        spans[static_cast<size_t>(row - row0)] = {x0, x1};
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+    }
+    if (right <= left) return;
+    const int w = right - left, h = row1 - row0;
+    const int strideWords = (w + 3) / 4;
+    auto& mask = band.scratch->mask;
+    mask.assign(static_cast<size_t>(strideWords) * static_cast<size_t>(h), 0u);
+    auto* bytes = reinterpret_cast<uint8_t*>(mask.data());
+    for (int j = 0; j < h; ++j) {
+        const auto& span = spans[static_cast<size_t>(j)];
+        if (span[1] > span[0])
+            std::memset(bytes + static_cast<size_t>(j) * size_t(strideWords) * 4 + size_t(span[0] - left), options.opacity,
+                        static_cast<size_t>(span[1] - span[0]));
+    }
+    ImageRef coverage(pixman_image_create_bits(PIXMAN_a8, w, h, mask.data(), strideWords * 4));
+    ImageRef src(pixman_image_create_bits(source.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, source.width,
+                                          source.height, source.first, source.strideBytes));
+    if (!coverage.p || !src.p) return;
+    pixman_image_set_transform(src.p, &t.transform);
+    pixman_image_set_filter(src.p, options.filter == Filter::Bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
+                            nullptr, 0);
+    pixman_image_set_repeat(src.p, PIXMAN_REPEAT_PAD);
+    const pixman_op_t op = pixmanOp(options.blend);
+    const int srcX = left - t.originX, srcY = row0 - t.originY;
+    if (options.tint == Color3B::white()) {
+        pixman_image_composite32(op, src.p, coverage.p, band.dest, srcX, srcY, 0, 0, left, row0, w, h);
+        return;
+    }
+    // As for pictures: the tint changes colour, never coverage, so it is applied on its own first.
+    auto& buffer = band.scratch->tint;
+    buffer.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    ImageRef tinted(pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, buffer.data(), w * 4));
+    pixman_color_t tc = pixmanColour(options.tint.r, options.tint.g, options.tint.b, 255);
+    ImageRef tintMask(pixman_image_create_solid_fill(&tc));
+    if (!tinted.p || !tintMask.p) return;
+    pixman_image_set_component_alpha(tintMask.p, 1);
+    pixman_image_composite32(PIXMAN_OP_SRC, src.p, tintMask.p, tinted.p, srcX, srcY, 0, 0, 0, 0, w, h);
+    pixman_image_composite32(op, tinted.p, coverage.p, band.dest, 0, 0, 0, 0, left, row0, w, h);
+}
+
+/// A triangle from target corners and source points (relative to the sampled rectangle) ready
+/// to draw; false when it covers nothing or its mapping cannot be sampled.
+bool prepareTriangle(const TriangleCorner& a, const TriangleCorner& b, const TriangleCorner& c, const PixelRect& rect,
+                     const PixelRect& target, Triangle& t) {
+    const TriangleCorner* p[3] = {&a, &b, &c};
+    for (const TriangleCorner* q : p)
+        if (!std::isfinite(q->x) || !std::isfinite(q->y) || !std::isfinite(q->u) || !std::isfinite(q->v)) return false;
+    const double dx1 = b.x - a.x, dy1 = b.y - a.y, dx2 = c.x - a.x, dy2 = c.y - a.y;
+    const double det = dx1 * dy2 - dx2 * dy1;
+    if (!std::isfinite(det) || std::fabs(det) < 1e-12) return false;
+    // Target to source: the source point moves by (du/dx, dv/dx) per target pixel right, and so on.
+    const double du1 = b.u - a.u, dv1 = b.v - a.v, du2 = c.u - a.u, dv2 = c.v - a.v;
+    const double ux = (du1 * dy2 - du2 * dy1) / det, uy = (du2 * dx1 - du1 * dx2) / det;
+    const double vx = (dv1 * dy2 - dv2 * dy1) / det, vy = (dv2 * dx1 - dv1 * dx2) / det;
+    t.minX = std::min({a.x, b.x, c.x});
+    t.maxX = std::max({a.x, b.x, c.x});
+    t.minY = std::min({a.y, b.y, c.y});
+    t.maxY = std::max({a.y, b.y, c.y});
+    t.originX = clampTo(std::floor(t.minX), target.x, target.right());
+    t.originY = clampTo(std::floor(t.minY), target.y, target.bottom());
+    const double tx = (a.u - rect.x) + ux * (t.originX - a.x) + uy * (t.originY - a.y);
+    const double ty = (a.v - rect.y) + vx * (t.originX - a.x) + vy * (t.originY - a.y);
+    for (double v : {ux, uy, vx, vy, tx, ty})
+        if (!std::isfinite(v) || std::fabs(v) > kMaxFixed) return false;
+    t.transform = {{{toFixed(ux), toFixed(uy), toFixed(tx)}, {toFixed(vx), toFixed(vy), toFixed(ty)}, {0, 0, pixman_fixed_1}}};
+    t.edgeCount = 0;
+    for (int i = 0; i < 3; ++i) {
+        const TriangleCorner* e0 = p[i];
+        const TriangleCorner* e1 = p[(i + 1) % 3];
+        if (e0->y == e1->y) continue; // a horizontal edge bounds no row on its own
+        if (e1->y < e0->y) std::swap(e0, e1);
+        t.edges[t.edgeCount++] = {e0->x, e0->y, e1->x, e1->y};
+    }
+    return true;
+}
+
 void fillQuad(Band& band, const Matrix& m, const Color4B& colour, BlendMode blend, const PixelRect& clip) {
     auto box = destinationBox(m, 1.0, 1.0, 0.0, clip);
     if (!box) return;
@@ -482,6 +637,42 @@ void Canvas::draw(const Picture& picture, const AffineTransform& toTarget, const
     record(*batch_);
 }
 
+void Canvas::drawTriangles(const Picture& picture, std::span<const TriangleCorner> corners,
+                           std::span<const uint16_t> indices, const DrawOptions& options) {
+    if (target_->empty() || picture.empty() || options.opacity == 0 || indices.size() < 3) return;
+    const PixelRect part = options.sourceRect ? options.sourceRect->intersection(picture.bounds()) : picture.bounds();
+    const PixelRect clip = currentClip();
+    if (part.empty() || clip.empty()) return;
+    canvas_detail::Batch& batch = *batch_;
+    Op op;
+    op.kind = Op::Kind::Triangles;
+    op.source.first = const_cast<uint32_t*>(picture.data()) + static_cast<size_t>(part.y) * size_t(picture.width()) +
+                      static_cast<size_t>(part.x);
+    op.source.width = part.width;
+    op.source.height = part.height;
+    op.source.strideBytes = static_cast<int>(picture.stride());
+    op.source.opaque = picture.opaque();
+    op.options = options;
+    op.options.sourceRect.reset();
+    op.clip = clip;
+    op.firstTriangle = batch.triangles.size();
+    for (size_t i = 0; i + 3 <= indices.size(); i += 3) {
+        if (indices[i] >= corners.size() || indices[i + 1] >= corners.size() || indices[i + 2] >= corners.size())
+            continue;
+        Triangle t;
+        if (!prepareTriangle(corners[indices[i]], corners[indices[i + 1]], corners[indices[i + 2]], part,
+                             target_->bounds(), t))
+            continue;
+        // Triangles wholly outside the clip cost nothing later.
+        if (t.maxX < clip.x || t.minX > clip.right() || t.maxY < clip.y || t.minY > clip.bottom()) continue;
+        batch.triangles.push_back(t);
+    }
+    op.triangleCount = batch.triangles.size() - op.firstTriangle;
+    if (op.triangleCount == 0) return;
+    batch.ops.push_back(op);
+    record(batch);
+}
+
 void Canvas::fill(const Size& size, const AffineTransform& toTarget, const Color4B& colour, BlendMode blend) {
     if (target_->empty() || colour.a == 0) return;
     Matrix m = Matrix{size.width, 0, 0, size.height, 0, 0}.then(Matrix::from(toTarget));
@@ -502,6 +693,7 @@ void Canvas::flush() {
     if (batch.ops.empty()) return;
     if (target_->empty()) {
         batch.ops.clear();
+        batch.triangles.clear();
         return;
     }
     const int w = width(), h = height();
@@ -526,13 +718,21 @@ void Canvas::flush() {
             }
             PixelRect clip = op.clip.intersection(band.rows);
             if (clip.empty()) continue;
-            if (op.kind == Op::Kind::Fill)
+            if (op.kind == Op::Kind::Fill) {
                 fillQuad(band, op.m, op.colour, op.options.blend, clip);
-            else
+            } else if (op.kind == Op::Kind::Triangles) {
+                for (size_t k = 0; k < op.triangleCount; ++k) {
+                    const Triangle& t = batch.triangles[op.firstTriangle + k];
+                    if (t.maxY < clip.y || t.minY > clip.bottom()) continue;
+                    drawTriangle(band, op.source, t, op.options, clip);
+                }
+            } else {
                 drawPicture(band, op.source, op.m, op.options, clip);
+            }
         }
     });
     batch.ops.clear();
+    batch.triangles.clear();
 }
 
 } // namespace engine

@@ -67,6 +67,27 @@ void Renderer::drawTexture(const Texture2D& texture, const PixelRect* part, cons
     drawPicture(texture.picture(), part, world, s, flipX, flipY);
 }
 
+void Renderer::drawTriangles(const Texture2D& texture, const PixelRect& part, std::span<const TexturedVertex> vertices,
+                             std::span<const uint16_t> indices, const AffineTransform& world, const QuadStyle& style) {
+    if (texture.empty() || style.opacity == 0 || vertices.empty() || indices.size() < 3) return;
+    // Corners go to target pixels in double, once per vertex, so neighbours share exact edges.
+    const double h = height();
+    corners_.resize(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const Vec2& p = vertices[i].position;
+        const double x = double(world.a) * p.x + double(world.c) * p.y + world.tx;
+        const double y = double(world.b) * p.x + double(world.d) * p.y + world.ty;
+        corners_[i] = {x, h - y, vertices[i].texCoord.x, vertices[i].texCoord.y};
+    }
+    DrawOptions options;
+    options.sourceRect = part;
+    options.opacity = style.opacity;
+    options.tint = style.tint;
+    options.blend = style.blend;
+    options.filter = texture.getFilter();
+    canvas_->drawTriangles(texture.picture(), corners_, indices, options);
+}
+
 void Renderer::fillRect(const Size& size, const AffineTransform& world, const Color4B& colour, BlendMode blend) {
     if (size.width == 0.f || size.height == 0.f) return;
     canvas_->fill(size, world.then(worldToTarget()), colour, blend);

@@ -120,6 +120,77 @@ std::vector<std::string> SkeletalFactory::getArmatureNames(const std::string& da
     return names;
 }
 
+/// What building one armature (and the ones nested in it) found wrong, for one log line each.
+struct BuildFaults {
+    int missing = 0, outside = 0, nested = 0;
+};
+
+namespace {
+
+/// Texture pixel of each mesh vertex: its uv across the region, which may be stored turned.
+std::vector<Vec2> meshTexCoords(const MeshData& mesh, const AtlasRegion& r) {
+    std::vector<Vec2> out(mesh.vertexCount());
+    const float w = static_cast<float>(r.width), h = static_cast<float>(r.height);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const float u = mesh.uvs[2 * i], v = mesh.uvs[2 * i + 1];
+        // Stored a quarter turn clockwise, the upright picture's rows are the stored columns.
+        out[i] = r.rotated ? Vec2{static_cast<float>(r.x) + (1.f - v) * h, static_cast<float>(r.y) + u * w}
+                           : Vec2{static_cast<float>(r.x) + u * w, static_cast<float>(r.y) + v * h};
+    }
+    return out;
+}
+
+} // namespace
+
+ArmatureDisplay* SkeletalFactory::build(const Data& owner, const ArmatureData& armature, const SkinData* skin,
+                                        std::vector<const ArmatureData*>& nesting, BuildFaults& faults) const {
+    // The atlas named like the data comes first, then the others in load order.
+    std::vector<const Atlas*> atlases;
+    for (const Atlas& a : atlases_)
+        if (a.name == owner.name) atlases.push_back(&a);
+    for (const Atlas& a : atlases_)
+        if (a.name != owner.name) atlases.push_back(&a);
+    auto findRegion = [&](const std::string& path, const Atlas*& from) -> const AtlasRegion* {
+        for (const Atlas* a : atlases)
+            if (const AtlasRegion* region = a->data->region(path)) {
+                from = a;
+                return region;
+            }
+        return nullptr;
+    };
+
+    nesting.push_back(&armature);
+    std::vector<std::vector<ArmaturePart>> parts(armature.slots.size());
+    if (skin) {
+        for (size_t slot = 0; slot < parts.size() && slot < skin->slotDisplays.size(); ++slot) {
+            for (const DisplayData& display : skin->slotDisplays[slot]) {
+                ArmaturePart part;
+                const Atlas* from = nullptr;
+                if (display.type == DisplayData::Type::Image || display.type == DisplayData::Type::Mesh) {
+                    if (const AtlasRegion* region = findRegion(display.path, from)) {
+                        part = partFor(*region, from->texture.get(), faults.outside);
+                        if (display.type == DisplayData::Type::Mesh) part.texCoords = meshTexCoords(display.mesh, *region);
+                    } else {
+                        ++faults.missing;
+                    }
+                } else if (display.type == DisplayData::Type::Armature) {
+                    const ArmatureData* inner = owner.data->armature(display.name);
+                    // An armature shown inside itself, however deep, would never end.
+                    if (!inner || std::find(nesting.begin(), nesting.end(), inner) != nesting.end() ||
+                        nesting.size() >= kMaxNesting) {
+                        ++faults.nested;
+                    } else {
+                        part.armature = build(owner, *inner, inner->defaultSkin(), nesting, faults);
+                    }
+                }
+                parts[slot].push_back(std::move(part));
+            }
+        }
+    }
+    nesting.pop_back();
+    return ArmatureDisplay::create(owner.data, armature, skin, std::move(parts));
+}
+
 ArmatureDisplay* SkeletalFactory::buildArmatureDisplay(const std::string& armatureName, const std::string& dataName,
                                                        const std::string& skinName) {
     const Data* owner = nullptr;
@@ -144,43 +215,18 @@ ArmatureDisplay* SkeletalFactory::buildArmatureDisplay(const std::string& armatu
     }
     if (!skin) skin = armature->defaultSkin();
 
-    // The atlas named like the data comes first, then the others in load order.
-    std::vector<const Atlas*> atlases;
-    for (const Atlas& a : atlases_)
-        if (a.name == owner->name) atlases.push_back(&a);
-    for (const Atlas& a : atlases_)
-        if (a.name != owner->name) atlases.push_back(&a);
-
-    std::vector<std::vector<ArmaturePart>> parts(armature->slots.size());
-    int missing = 0, unsupported = 0, outside = 0;
-    if (skin) {
-        for (size_t slot = 0; slot < parts.size() && slot < skin->slotDisplays.size(); ++slot) {
-            for (const DisplayData& display : skin->slotDisplays[slot]) {
-                ArmaturePart part;
-                if (display.type != DisplayData::Type::Image) {
-                    ++unsupported;
-                } else {
-                    const AtlasRegion* region = nullptr;
-                    const Atlas* from = nullptr;
-                    for (const Atlas* a : atlases)
-                        if ((region = a->data->region(display.path))) {
-                            from = a;
-                            break;
-                        }
-                    if (region) part = partFor(*region, from->texture.get(), outside);
-                    else ++missing;
-                }
-                parts[slot].push_back(std::move(part));
-            }
-        }
-    }
-    if (missing) FC_LOGW(kTag, "armature \"%s\": %d pictures not found in the atlases", armatureName.c_str(), missing);
-    if (outside)
+    BuildFaults faults;
+    std::vector<const ArmatureData*> nesting;
+    ArmatureDisplay* display = build(*owner, *armature, skin, nesting, faults);
+    if (faults.missing)
+        FC_LOGW(kTag, "armature \"%s\": %d pictures not found in the atlases", armatureName.c_str(), faults.missing);
+    if (faults.outside)
         FC_LOGW(kTag, "armature \"%s\": %d pictures lie outside their atlas picture and are not drawn",
-                armatureName.c_str(), outside);
-    if (unsupported)
-        FC_LOGW(kTag, "armature \"%s\": %d displays that are not pictures are not drawn", armatureName.c_str(), unsupported);
-    return ArmatureDisplay::create(owner->data, *armature, skin, std::move(parts));
+                armatureName.c_str(), faults.outside);
+    if (faults.nested)
+        FC_LOGW(kTag, "armature \"%s\": %d nested armatures are missing or nested in themselves and are not drawn",
+                armatureName.c_str(), faults.nested);
+    return display;
 }
 
 void SkeletalFactory::clear() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -56,12 +57,12 @@ inline const rapidjson::Value* object(const rapidjson::Value& obj, const char* k
     return v && v->IsObject() ? v : nullptr;
 }
 
-// Parses a whole file into `doc`; a broken one is logged under `tag` with where it breaks.
+// Parses a whole file into `doc` (its exact length: a NUL byte or anything but whitespace after
+// the value is refused); a broken one is logged under `tag` with where it breaks.
 inline bool parseDocument(rapidjson::Document& doc, std::string_view json, const std::string& file, const char* tag) {
-    doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
-    if (!doc.HasParseError()) return true;
-    FC_LOGE(tag, "%s: not valid JSON at offset %zu: %s", file.c_str(), doc.GetErrorOffset(),
-            rapidjson::GetParseError_En(doc.GetParseError()));
+    const std::string problem = ::engine::json::parseWhole<rapidjson::kParseIterativeFlag>(doc, json);
+    if (problem.empty()) return true;
+    FC_LOGE(tag, "%s: %s", file.c_str(), problem.c_str());
     return false;
 }
 

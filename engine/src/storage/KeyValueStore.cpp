@@ -1,5 +1,6 @@
 #include "engine/storage/KeyValueStore.h"
 
+#include "../base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -28,6 +29,8 @@ constexpr const char* kFileName = "UserDefault.json";
 // iterative parser keeps a deeply nested broken file from overflowing the stack.
 constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag;
 constexpr unsigned kWriteFlags = rapidjson::kWriteNanAndInfFlag;
+// Bad entries named in the log; the rest are only counted.
+constexpr size_t kMaxNamedBadEntries = 10;
 
 struct Instance {
     std::mutex mutex;
@@ -69,22 +72,51 @@ bool parseEntry(const rapidjson::Value& entry, KeyValueStore::Value* out) {
     return true;
 }
 
-/// Fills `out` from the file's text; an empty string on success, else what is wrong.
-std::string parseStore(const std::vector<uint8_t>& bytes, std::map<std::string, KeyValueStore::Value>* out) {
+/// What reading a file found: the well-formed entries go to `out`; `problem` is empty when the
+/// whole file was good, `badKeys` names the entries that were dropped (the file itself was fine).
+struct ParseResult {
+    std::string problem;
+    std::vector<std::string> badKeys;
+};
+
+ParseResult parseStore(const std::vector<uint8_t>& bytes, std::map<std::string, KeyValueStore::Value>* out) {
+    ParseResult result;
     rapidjson::Document doc;
-    doc.Parse<kParseFlags>(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (doc.HasParseError()) {
-        return Log::format("not JSON: %s at byte %zu", rapidjson::GetParseError_En(doc.GetParseError()),
-                           doc.GetErrorOffset());
+    result.problem = json::parseWhole<kParseFlags>(
+        doc, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!result.problem.empty()) return result;
+    if (!doc.IsObject()) {
+        result.problem = "the top level is not an object";
+        return result;
     }
-    if (!doc.IsObject()) return "the top level is not an object";
     for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
         std::string key(it->name.GetString(), it->name.GetStringLength());
         KeyValueStore::Value value;
-        if (!parseEntry(it->value, &value)) return "entry \"" + key + "\" has a wrong shape";
+        if (!parseEntry(it->value, &value)) {
+            result.badKeys.push_back(std::move(key));
+            continue;
+        }
         (*out)[std::move(key)] = std::move(value);
     }
-    return {};
+    return result;
+}
+
+/// `"a", "b", "c" and 4 more` for the log.
+std::string quotedKeys(const std::vector<std::string>& keys) {
+    std::string list;
+    for (size_t i = 0; i < keys.size() && i < kMaxNamedBadEntries; ++i) {
+        if (i > 0) list += ", ";
+        list += "\"" + keys[i] + "\"";
+    }
+    if (keys.size() > kMaxNamedBadEntries) list += Log::format(" and %zu more", keys.size() - kMaxNamedBadEntries);
+    return list;
+}
+
+/// Size of the file at `path`, or -1 when it cannot be looked at.
+long long fileSize(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return -1;
+    return static_cast<long long>(st.st_size);
 }
 
 template <typename Writer>
@@ -148,21 +180,44 @@ void KeyValueStore::load() {
     values_.clear();
     removeLeftoverTemporaries(path_);
     if (!pathExists(path_)) return;
-    auto bytes = FileUtils::readFile(path_);
-    std::string problem;
-    if (!bytes) problem = "cannot be read";
-    else problem = parseStore(*bytes, &values_);
-    if (problem.empty()) return;
-    values_.clear();
+    ParseResult found;
+    // The size is looked at before reading: a huge file costs many times its size in memory.
+    if (const long long size = fileSize(path_); size > static_cast<long long>(kMaxFileBytes)) {
+        found.problem = Log::format("%lld bytes is over the limit of %zu", size, kMaxFileBytes);
+    } else if (auto bytes = FileUtils::readFile(path_); !bytes) {
+        found.problem = "cannot be read";
+    } else {
+        found = parseStore(*bytes, &values_);
+    }
+    if (found.problem.empty() && found.badKeys.empty()) return;
+    if (!found.problem.empty()) values_.clear();
     const std::string aside = moveAside();
+    if (!found.problem.empty()) {
+        if (aside.empty()) {
+            corruptFileInPlace_ = true;
+            FC_LOGE(kTag, "store %s is corrupt (%s) and could not be moved aside; starting from defaults",
+                    path_.c_str(), found.problem.c_str());
+        } else {
+            FC_LOGE(kTag, "store %s is corrupt (%s); kept as %s, starting from defaults", path_.c_str(),
+                    found.problem.c_str(), aside.c_str());
+        }
+        return;
+    }
+    // Only some entries are bad: the others are the player's progress and are kept.
+    const std::string bad = quotedKeys(found.badKeys);
     if (aside.empty()) {
         corruptFileInPlace_ = true;
-        FC_LOGE(kTag, "store %s is corrupt (%s) and could not be moved aside; starting from defaults",
-                path_.c_str(), problem.c_str());
-    } else {
-        FC_LOGE(kTag, "store %s is corrupt (%s); kept as %s, starting from defaults", path_.c_str(),
-                problem.c_str(), aside.c_str());
+        FC_LOGE(kTag,
+                "store %s is partly corrupt: %zu entries of the wrong shape dropped (%s), %zu kept; the file "
+                "could not be moved aside",
+                path_.c_str(), found.badKeys.size(), bad.c_str(), values_.size());
+        return;
     }
+    FC_LOGE(kTag, "store %s is partly corrupt: %zu entries of the wrong shape dropped (%s), %zu kept; kept as %s",
+            path_.c_str(), found.badKeys.size(), bad.c_str(), values_.size(), aside.c_str());
+    // The file is gone from its place now: save what was kept at once, so that a run that ends
+    // before the next flush does not lose it.
+    if (!values_.empty()) flush();
 }
 
 std::string KeyValueStore::moveAside() const {
@@ -221,6 +276,13 @@ std::vector<uint8_t> KeyValueStore::serialize() const {
 }
 
 bool KeyValueStore::flush() {
+    std::vector<uint8_t> content = serialize();
+    // A file over the limit would be refused when read back.
+    if (content.size() > kMaxFileBytes) {
+        FC_LOGE(kTag, "not saving %s: %zu bytes is over the limit of %zu; the previous file is kept", path_.c_str(),
+                content.size(), kMaxFileBytes);
+        return false;
+    }
     // A corrupt file that could not be renamed is never overwritten: retry, else refuse.
     if (corruptFileInPlace_) {
         if (moveAside().empty()) {
@@ -229,7 +291,7 @@ bool KeyValueStore::flush() {
         }
         corruptFileInPlace_ = false;
     }
-    if (!FileUtils::writeFileAtomically(path_, serialize())) {
+    if (!FileUtils::writeFileAtomically(path_, content)) {
         FC_LOGE(kTag, "cannot save %s; the previous file is kept", path_.c_str());
         return false;
     }

@@ -1,5 +1,6 @@
 #include "LayoutData.h"
 
+#include "../base/JsonText.h"
 #include "engine/base/Log.h"
 
 #include <rapidjson/document.h>
@@ -408,10 +409,8 @@ std::optional<LayoutDocument> parseLayout(std::string_view json, const std::stri
         return std::nullopt;
     }
     rapidjson::Document doc;
-    doc.Parse<kParseFlags>(json.data(), json.size());
-    if (doc.HasParseError()) {
-        FC_LOGE(kTag, "layout %s: not valid JSON at byte %zu: %s", source.c_str(), doc.GetErrorOffset(),
-                rapidjson::GetParseError_En(doc.GetParseError()));
+    if (const std::string problem = ::engine::json::parseWhole<kParseFlags>(doc, json); !problem.empty()) {
+        FC_LOGE(kTag, "layout %s: %s", source.c_str(), problem.c_str());
         return std::nullopt;
     }
     LayoutDocument out;

@@ -34,6 +34,9 @@ void MaternityListView::onAddList(int list) {
             icon->setIconStyle(MaternityListIconView::kNestStyle);
             icon->setListView(this);
             icon->addFile("5huai/2/wo_ui" + std::to_string(i) + ".png");
+            // Named after its picture and tagged with its nest, so a script can say "wo_ui#3".
+            icon->setName("wo_ui");
+            icon->setTag(i);
             // The strip takes its own reference to each icon (addIconView).
             icons.push_back(icon);
         }

@@ -152,13 +152,55 @@ TEST(ImageCodec, HugeClaimedSizeIsRefusedWithDefaultLimits) {
     }
 }
 
+// A size inside the limits that the compressed data at hand could never fill (deflate expands
+// at most about 1032:1) is refused before the picture is allocated; a real picture compressed
+// that well still decodes.
+TEST(ImageCodec, SizeMustFitTheCompressedData) {
+    const std::vector<uint8_t> tiny = noise(4, 4, 5).encodePng();
+    ASSERT_LT(tiny.size(), 200u);
+    struct Case {
+        uint32_t w, h;
+    };
+    const Case cases[] = {{8192, 8192}, {16384, 4096}, {16384, 16}, {1000, 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        LogCapture log;
+        EXPECT_EQ(Image::decodePng(withClaimedSize(tiny, c.w, c.h)), nullptr);
+        EXPECT_TRUE(log.contains("compressed image data", LogLevel::Error));
+    }
+
+    const Image blank(2048, 2048); // zeros compress several hundred to one
+    const std::vector<uint8_t> png = blank.encodePng();
+    ASSERT_LT(png.size() * 500, blank.byteSize());
+    const auto decoded = Image::decodePng(png);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_TRUE(samePixels(*decoded, blank));
+}
+
+/// The data of a tEXt chunk of `size` bytes: the keyword "Comment", its NUL, then the text.
+static std::vector<uint8_t> commentChunk(size_t size) {
+    const uint8_t keyword[] = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+    std::vector<uint8_t> chunk(size, 'x');
+    std::copy(std::begin(keyword), std::end(keyword), chunk.begin());
+    return chunk;
+}
+
+// Text is capped like compressed text is: a huge tEXt chunk is skipped unread and the picture
+// still decodes.
+TEST(ImageCodec, HugeTextChunksAreSkipped) {
+    const Image picture = noise(4, 4, 3);
+    const std::vector<uint8_t> text = commentChunk(50u << 20);
+    LogCapture log;
+    const auto decoded = Image::decodePng(withChunk(picture.encodePng(), "tEXt", text));
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_TRUE(samePixels(*decoded, picture));
+    EXPECT_TRUE(log.contains("tEXt chunk over", LogLevel::Warning));
+}
+
 TEST(ImageCodec, ChunkLengthsMustFitTheData) {
     const Image picture = noise(4, 4, 3);
     const std::vector<uint8_t> png = picture.encodePng();
-    // A 2000-byte text chunk: the keyword "Comment", its NUL, then the text.
-    const uint8_t keyword[] = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
-    std::vector<uint8_t> comment(2000, 'x');
-    std::copy(std::begin(keyword), std::end(keyword), comment.begin());
+    const std::vector<uint8_t> comment = commentChunk(2000);
     const auto withText = Image::decodePng(withChunk(png, "tEXt", comment));
     ASSERT_NE(withText, nullptr);
     EXPECT_TRUE(samePixels(*withText, picture));

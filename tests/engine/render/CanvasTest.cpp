@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -235,4 +236,60 @@ TEST(Canvas, SameCallsGiveSamePixels) {
         return std::vector<uint32_t>(canvas.picture().data(), canvas.picture().data() + 32 * 32);
     };
     EXPECT_EQ(paint(), paint());
+}
+
+// The separable blend modes, checked against their definitions on premultiplied colour:
+// result = source x (1 - target alpha) + target x (1 - source alpha) + both alphas x B(S, T),
+// over an opaque target and a plain one, with opaque and half-transparent sources, drawn as a
+// picture and as triangles.
+TEST(Canvas, SeparableBlendModesFollowTheirDefinitions) {
+    struct Mode {
+        BlendMode mode;
+        const char* name;
+        double (*blend)(double s, double t);
+    };
+    const Mode modes[] = {
+        {BlendMode::Multiply, "multiply", [](double s, double t) { return s * t; }},
+        {BlendMode::Screen, "screen", [](double s, double t) { return s + t - s * t; }},
+        {BlendMode::Darken, "darken", [](double s, double t) { return std::min(s, t); }},
+        {BlendMode::Lighten, "lighten", [](double s, double t) { return std::max(s, t); }},
+        {BlendMode::Overlay, "overlay",
+         [](double s, double t) { return t <= 0.5 ? 2 * s * t : 1 - 2 * (1 - s) * (1 - t); }},
+        {BlendMode::HardLight, "hard light",
+         [](double s, double t) { return s <= 0.5 ? 2 * s * t : 1 - 2 * (1 - s) * (1 - t); }},
+        {BlendMode::Difference, "difference", [](double s, double t) { return std::fabs(s - t); }},
+    };
+    const Color4B targets[] = {{200, 100, 50, 255}, {40, 220, 130, 255}};
+    const Color4B sources[] = {{128, 255, 0, 255}, {128, 255, 0, 128}, {10, 90, 240, 64}};
+    for (const Mode& m : modes) {
+        for (const Color4B& t : targets) {
+            for (const Color4B& s : sources) {
+                SCOPED_TRACE(testing::Message() << m.name << " source alpha " << int(s.a) << " target " << int(t.r));
+                const double sa = s.a / 255.0;
+                auto expect = [&](uint8_t sc, uint8_t tc) {
+                    const double sv = sc / 255.0, tv = tc / 255.0;
+                    return 255.0 * (tv * (1 - sa) + sa * m.blend(sv, tv));
+                };
+                for (bool asTriangles : {false, true}) {
+                    Canvas canvas(2, 2);
+                    canvas.clear(t);
+                    DrawOptions o;
+                    o.blend = m.mode;
+                    const Picture src = solid(2, 2, s);
+                    if (asTriangles) {
+                        const std::vector<TriangleCorner> corners{{0, 0, 0, 0}, {2, 0, 2, 0}, {2, 2, 2, 2}, {0, 2, 0, 2}};
+                        const std::vector<uint16_t> indices{0, 1, 2, 0, 2, 3};
+                        canvas.drawTriangles(src, corners, indices, o);
+                    } else {
+                        canvas.draw(src, AffineTransform::identity(), o);
+                    }
+                    const Color4B got = canvas.picture().pixel(1, 1);
+                    EXPECT_NEAR(got.r, expect(s.r, t.r), 2.0);
+                    EXPECT_NEAR(got.g, expect(s.g, t.g), 2.0);
+                    EXPECT_NEAR(got.b, expect(s.b, t.b), 2.0);
+                    EXPECT_EQ(got.a, 255);
+                }
+            }
+        }
+    }
 }

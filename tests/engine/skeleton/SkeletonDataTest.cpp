@@ -140,7 +140,7 @@ TEST(SkeletonData, LoadsThroughTheSearchPaths) {
 }
 
 TEST(SkeletonData, UnusableFilesGiveNoData) {
-    const char* cases[] = {
+    const std::string cases[] = {
         "",
         "not json",
         "[1, 2]",
@@ -153,13 +153,22 @@ TEST(SkeletonData, UnusableFilesGiveNoData) {
         R"({"armature": [{"name": "a", "bone": [{"name": 1}]}]})",
         R"({"armature": [{"name": "a", "bone": [{"name": "b"}, {"name": "b"}]}]})",
         R"({"armature": [{"name": "a", "bone": [{"name": "root"}]})",
+        // Only whitespace may follow the value: not a NUL byte and what comes after it, nor
+        // part of a byte-order mark before it.
+        std::string(R"({"armature": [{"name": "a", "bone": [{"name": "root"}]}]})") + '\0' + "junk",
+        std::string(R"({"armature": [{"name": "a", "bone": [{"name": "root"}]}]})") + " x",
+        R"(ï»{"armature": [{"name": "a", "bone": [{"name": "root"}]}]})",
     };
-    for (const char* json : cases) {
+    for (const std::string& json : cases) {
         SCOPED_TRACE(json);
         LogCapture log;
         EXPECT_FALSE(SkeletonData::parse(json, "bad_ske.json"));
         EXPECT_TRUE(log.contains("bad_ske.json", LogLevel::Error));
     }
+    // A whole byte-order mark and whitespace round the value are fine.
+    LogCapture log;
+    EXPECT_TRUE(SkeletonData::parse("\xEF\xBB\xBF\n{\"armature\": [{\"name\": \"a\", \"bone\": [{\"name\": \"r\"}]}]}\r\n", "bom"));
+    EXPECT_FALSE(log.contains("", LogLevel::Warning));
 }
 
 TEST(SkeletonData, RecoverableFaultsAreRepairedWithAWarning) {
@@ -212,7 +221,8 @@ TEST(SkeletonData, RecoverableFaultsAreRepairedWithAWarning) {
     ASSERT_EQ(arm.skins.size(), 1u);
     ASSERT_EQ(arm.skins[0].slotDisplays.size(), 1u);
     ASSERT_EQ(arm.skins[0].slotDisplays[0].size(), 1u);
-    EXPECT_EQ(arm.skins[0].slotDisplays[0][0].type, DisplayData::Type::Mesh);
+    // A mesh without vertices, uvs or triangles cannot be drawn.
+    EXPECT_EQ(arm.skins[0].slotDisplays[0][0].type, DisplayData::Type::Other);
     EXPECT_EQ(arm.skins[0].slotDisplays[0][0].path, "pic");
 
     ASSERT_EQ(arm.animations.size(), 1u);
@@ -224,7 +234,8 @@ TEST(SkeletonData, RecoverableFaultsAreRepairedWithAWarning) {
     EXPECT_TRUE(go.slots.empty());
 
     for (const char* expected : {"unknown parent", "own ancestor", "frame rate", "slot \"s2\"", "ghost",
-                                 "duration -5", "animation without a name or repeated", "second armature"})
+                                 "duration -5", "animation without a name or repeated", "second armature",
+                                 "mesh \"pic\""})
         EXPECT_TRUE(log.contains(expected, LogLevel::Warning)) << expected;
 }
 
@@ -261,7 +272,9 @@ TEST(TextureAtlasData, BadRegionsAreSkippedAndBrokenFilesRefused) {
     EXPECT_EQ(atlas->region("trimmed")->frameHeight, 14);
     EXPECT_TRUE(log.contains("\"wide\"", LogLevel::Warning));
 
-    for (const char* bad : {"", "{", "[]", R"({"imagePath": "a.png"})", R"({"SubTexture": {}})"}) {
+    const std::string bads[] = {"", "{", "[]", R"({"imagePath": "a.png"})", R"({"SubTexture": {}})",
+                                std::string(R"({"SubTexture": []})") + '\0' + "{}", R"(ï{"SubTexture": []})"};
+    for (const std::string& bad : bads) {
         SCOPED_TRACE(bad);
         LogCapture badLog;
         EXPECT_FALSE(TextureAtlasData::parse(bad, "bad_tex.json"));

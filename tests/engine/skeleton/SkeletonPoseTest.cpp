@@ -181,6 +181,11 @@ TEST(SkeletonTween, EasingShapes) {
         {"curve ends", curve(0.42f, 0.f, 0.58f, 1.f), 1.f, 1.f},
     };
     for (const Case& c : cases) EXPECT_NEAR(c.tween.apply(c.at), c.expected, 1e-3f) << c.name;
+    // A curve of two straight pieces meeting at (0.5, 0.8).
+    SkeletonTween pieces = curve(1.f / 6, 0.8f / 3, 1.f / 3, 1.6f / 3);
+    pieces.morePieces = {0.5f, 0.8f, 2.f / 3, 0.8f + 0.2f / 3, 5.f / 6, 0.8f + 0.4f / 3};
+    for (auto [at, expected] : {std::pair{0.25f, 0.4f}, {0.5f, 0.8f}, {0.75f, 0.9f}, {1.f, 1.f}})
+        EXPECT_NEAR(pieces.apply(at), expected, 1e-3f) << "pieces at " << at;
     // A slow-start curve lags behind a straight line early on.
     EXPECT_LT(curve(0.42f, 0.f, 1.f, 1.f).apply(0.25f), 0.2f);
 }

@@ -131,7 +131,13 @@ TEST_F(KeyValueStoreTest, CorruptFileIsKeptAsideAndTheStoreStartsFromDefaults) {
         {"int out of range", R"({"coins": {"type": "int", "value": 4294967296}})"},
         {"binary junk", std::string("\x89PNG\0\xff\xfe", 7)},
         {"trailing text", R"({"coins": {"type": "int", "value": 5}} and more)"},
+        {"NUL then garbage", std::string(R"({"coins": {"type": "int", "value": 5}})") + '\0' + "garbage"},
+        {"NUL inside", std::string(R"({"coins": {"type": "int", "value": 5})") + '\0' + "}"},
+        {"part of a byte-order mark", "\xEF\xBB{}"},
         {"nested a million deep", "{\"coins\": " + std::string(1000000, '[')},
+        {"valid but over the size limit",
+         R"({"coins": {"type": "int", "value": 5}, "pad": {"type": "string", "value": ")" +
+             std::string(KeyValueStore::kMaxFileBytes, 'x') + "\"}}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,6 +160,95 @@ TEST_F(KeyValueStoreTest, CorruptFileIsKeptAsideAndTheStoreStartsFromDefaults) {
         EXPECT_EQ(KeyValueStore(file.string()).getIntegerForKey("coins"), 9);
         EXPECT_EQ(fctest::readFile(aside[0]), c.content);
     }
+}
+
+// A whole byte-order mark and whitespace round the value are fine; a store of exactly the size
+// limit still loads.
+TEST_F(KeyValueStoreTest, ByteOrderMarkWhitespaceAndAStoreAtTheLimitLoad) {
+    const std::string entry = R"("coins": {"type": "int", "value": 5})";
+    const std::string head = "{" + entry + R"(, "pad": {"type": "string", "value": ")";
+    const std::string tail = "\"}}\n";
+    struct Case {
+        const char* what;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"byte-order mark", "\xEF\xBB\xBF{" + entry + "}"},
+        {"whitespace round the value", " \r\n\t{" + entry + "}\n\n  \t"},
+        {"exactly the limit",
+         head + std::string(KeyValueStore::kMaxFileBytes - head.size() - tail.size(), 'x') + tail},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fctest::TempDir folder;
+        const fs::path file = folder.path() / "UserDefault.json";
+        std::ofstream(file, std::ios::binary) << c.content;
+        LogCapture log;
+        KeyValueStore store(file.string());
+        EXPECT_EQ(store.getIntegerForKey("coins"), 5);
+        EXPECT_FALSE(log.contains("corrupt"));
+        EXPECT_TRUE(asideFiles(file).empty());
+    }
+}
+
+// One bad entry must not cost the player the rest: every well-formed entry is kept and saved
+// back at once, only the bad ones are dropped and named in the log, and the file as it was is
+// kept aside.
+TEST_F(KeyValueStoreTest, BadEntriesAreDroppedAndTheRestKept) {
+    const std::string content = R"({
+  "coin": {"type": "int", "value": 120},
+  "map3_open": {"type": "bool", "value": true},
+  "trophy1_x": {"type": "int", "value": 4294967296},
+  "trophy1_open": {"type": "bool", "value": true},
+  "trophy2_y": {"type": "int", "value": "twelve"},
+  "yinsi_agree": {"type": "bool", "value": true},
+  "mystery": {"type": "long", "value": 1},
+  "ratio": {"type": "float", "value": 0.5}
+})";
+    std::ofstream(path, std::ios::binary) << content;
+    {
+        LogCapture log;
+        KeyValueStore store(path);
+        EXPECT_EQ(store.values().size(), 5u);
+        EXPECT_EQ(store.getIntegerForKey("coin"), 120);
+        EXPECT_TRUE(store.getBoolForKey("map3_open"));
+        EXPECT_TRUE(store.getBoolForKey("trophy1_open"));
+        EXPECT_TRUE(store.getBoolForKey("yinsi_agree"));
+        EXPECT_EQ(store.getFloatForKey("ratio"), 0.5f);
+        for (const char* bad : {"trophy1_x", "trophy2_y", "mystery"}) {
+            EXPECT_FALSE(store.hasKey(bad));
+            EXPECT_TRUE(log.contains(std::string("\"") + bad + "\"", LogLevel::Error)) << bad;
+        }
+        EXPECT_FALSE(log.contains("\"coin\"")) << "good entries are not named as bad";
+        const auto aside = asideFiles(path);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(fctest::readFile(aside[0]), content);
+    }
+    // Saved back without a flush: a run that ends now keeps the good entries.
+    LogCapture log;
+    KeyValueStore reopened(path);
+    EXPECT_FALSE(log.contains("corrupt"));
+    EXPECT_EQ(reopened.values().size(), 5u);
+    EXPECT_EQ(reopened.getIntegerForKey("coin"), 120);
+    EXPECT_TRUE(reopened.getBoolForKey("yinsi_agree"));
+    EXPECT_EQ(asideFiles(path).size(), 1u);
+}
+
+// What is too big to be read back is not written either.
+TEST_F(KeyValueStoreTest, FlushRefusesAStoreOverTheSizeLimit) {
+    {
+        KeyValueStore store(path);
+        store.setIntegerForKey("coin", 1);
+        ASSERT_TRUE(store.flush());
+    }
+    KeyValueStore store(path);
+    store.setStringForKey("huge", std::string(KeyValueStore::kMaxFileBytes, 'x'));
+    LogCapture log;
+    EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(log.contains("limit", LogLevel::Error));
+    EXPECT_EQ(KeyValueStore(path).values().size(), 1u);
+    store.deleteValueForKey("huge");
+    EXPECT_TRUE(store.flush());
 }
 
 TEST_F(KeyValueStoreTest, RepeatedCorruptionKeepsEveryCopy) {

@@ -38,6 +38,9 @@ std::vector<BrokenCase> brokenCases() {
         {"not JSON", "hello", "not valid JSON"},
         {"cut short", R"({"root": {"name": "r", "children": [)", "not valid JSON"},
         {"trailing bytes", R"({"root": {}} {})", "not valid JSON"},
+        {"NUL then garbage", std::string(R"({"root": {"name": "r"}})") + '\0' + "garbage", "a NUL byte after the value"},
+        {"NUL inside", std::string(R"({"root": {"name": "r"})") + '\0' + "}", "not valid JSON"},
+        {"part of a byte-order mark", "\xEF\xBB{\"root\": {}}", "not valid JSON"},
         {"top level is an array", "[]", "top level"},
         {"no root", R"({"version": 1})", "no \"root\""},
         {"newer version", R"({"version": 2, "root": {}})", "version"},
@@ -118,6 +121,14 @@ TEST_F(StudioTest, LimitsAreGenerousForRealLayouts) {
     EXPECT_EQ(depth, 60);
     Timeline* t = LayoutLoader::timelineFromString(R"({"root": {}, "timeline": {"duration": 10000}})", "long");
     EXPECT_EQ(t->getDurationInFrames(), 10000);
+    EXPECT_FALSE(log.contains("", LogLevel::Error));
+}
+
+TEST_F(StudioTest, AByteOrderMarkAndWhitespaceRoundTheValueAreFine) {
+    for (const std::string& json : {std::string("\xEF\xBB\xBF{\"root\": {\"name\": \"r\"}}"),
+                                    std::string("\r\n {\"root\": {\"name\": \"r\"}} \t\n\n")}) {
+        EXPECT_EQ(parse(json)->getName(), "r");
+    }
     EXPECT_FALSE(log.contains("", LogLevel::Error));
 }
 

@@ -11,7 +11,7 @@ namespace {
 using engine::Node;
 using engine::Vec2;
 
-// The shipped strip layout at (300, 0): its strip lies at the right edge of the design, at 800.
+// The shipped strip layout, its strip at x 800 as a room would show it.
 class Strip : public MoxiListView {
 public:
     static Strip* create() { return finishCreate(new (std::nothrow) Strip()); }
@@ -66,8 +66,8 @@ protected:
         for (Node* c : MoxiEffectLayer::getInstance()->getChildren()) n += c->getName() == "drop_view";
         return n;
     }
-    // The top of the area is at 832; the first icon's cell is 161.28 high.
-    static constexpr Vec2 kFirstIcon{890.f, 832.f - 80.f};
+    // The top of the area is at 60 + 780; the first icon's cell is 161.28 high.
+    static constexpr Vec2 kFirstIcon{890.f, 840.f - 80.f};
 
     Strip* strip = nullptr;
     fctest::TouchInjector touch;

@@ -42,7 +42,7 @@ protected:
 
     /// The map, then the hospital with the check-up drawing `illness`; one frame follows.
     void enterHospital(int illness = 1) {
-        // The map's rating prompt (every third arrival) would lie over the rooms replayed here.
+        // A player who has rated: no rating prompt over every third map these tests pass.
         engine::KeyValueStore::getInstance().setBoolForKey("has_pingfen", true);
         startAt(3);
         std::srand(seedFor(illness));

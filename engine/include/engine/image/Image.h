@@ -16,7 +16,11 @@ namespace engine {
 /// values are taken as stored: gAMA, cHRM, sRGB, iCCP and bKGD are ignored.
 class Image {
 public:
-    /// Limits applied while decoding, against decompression bombs.
+    /// Limits applied while decoding, against decompression bombs. Whatever the limits, a file is
+    /// refused when its chunks claim more bytes than it holds or its size needs more pixel data
+    /// than its compressed data could inflate to (deflate expands at most about 1032:1), both
+    /// before the picture is allocated; ancillary chunks (text among them) over 8 MiB are skipped
+    /// unread.
     struct Limits {
         uint32_t maxWidth = 16384;
         uint32_t maxHeight = 16384;

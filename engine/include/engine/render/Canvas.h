@@ -6,8 +6,10 @@
 #include "engine/render/Picture.h"
 #include "engine/render/RenderTypes.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -25,6 +27,12 @@ struct DrawOptions {
     Color3B tint = Color3B::white();
     BlendMode blend = BlendMode::Normal;
     Filter filter = Filter::Nearest;
+};
+
+/// One corner of a triangle drawn by `Canvas::drawTriangles`.
+struct TriangleCorner {
+    double x = 0.0, y = 0.0; ///< where it lands, in target pixels (x right, y down)
+    double u = 0.0, v = 0.0; ///< what it shows, in source pixels from the picture's top-left corner
 };
 
 /// Low-level compositing into a premultiplied RGBA target of a fixed size.
@@ -65,6 +73,16 @@ public:
     void clear(const Color4B& colour);
     /// Draws `source` (or `options.sourceRect` of it) through `toTarget`.
     void draw(const Picture& source, const AffineTransform& toTarget, const DrawOptions& options = {});
+    /// Draws triangles of `source`: triangle k has the corners `corners[indices[3k + i]]`, and each
+    /// is the affine map of the source triangle under its (u, v) onto its (x, y), sampled with
+    /// `options.filter` from `options.sourceRect` only (the whole picture when unset), clamped at
+    /// its edges. A target pixel belongs to a triangle when its centre lies inside it; a centre
+    /// on an edge that two triangles share belongs to exactly one of them (left and top edges
+    /// included), so a mesh of triangles shows no seam and blends no pixel twice. The pixels do
+    /// not depend on how the target is split into bands or clips. A trailing incomplete triangle
+    /// and triangles with an index out of range are skipped.
+    void drawTriangles(const Picture& source, std::span<const TriangleCorner> corners,
+                       std::span<const uint16_t> indices, const DrawOptions& options = {});
     /// Fills the quad (0, 0)-(size) mapped through `toTarget` with a colour (not premultiplied).
     void fill(const Size& size, const AffineTransform& toTarget, const Color4B& colour,
               BlendMode blend = BlendMode::Normal);

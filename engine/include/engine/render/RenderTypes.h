@@ -6,9 +6,20 @@
 namespace engine {
 
 /// How a drawn picture combines with what is already in the target.
+///
+/// Past Additive these are the separable blend modes of image editors on premultiplied colour
+/// (pixman's PDF operators): where the source is transparent the target stays, where the target
+/// is transparent the source is drawn as it is, in between the blend B(source, target) mixes in.
 enum class BlendMode {
-    Normal,   ///< premultiplied source-over
-    Additive, ///< source added to the target (glow, sparks)
+    Normal,     ///< premultiplied source-over
+    Additive,   ///< source added to the target (glow, sparks)
+    Multiply,   ///< B = source x target: darkens
+    Screen,     ///< B = 1 - (1 - source)(1 - target): lightens
+    Darken,     ///< B = min(source, target)
+    Lighten,    ///< B = max(source, target)
+    Overlay,    ///< multiply where the target is dark, screen where it is light
+    HardLight,  ///< multiply where the source is dark, screen where it is light
+    Difference, ///< B = |source - target|
 };
 
 /// How source pixels are sampled under a transform.

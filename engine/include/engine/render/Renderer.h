@@ -6,12 +6,21 @@
 #include "engine/render/Canvas.h"
 #include "engine/render/RenderTypes.h"
 
+#include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
 namespace engine {
 
 class Node;
 class Texture2D;
+
+/// One corner of a textured triangle drawn by `Renderer::drawTriangles`.
+struct TexturedVertex {
+    Vec2 position; ///< in the node's y-up content space
+    Vec2 texCoord; ///< in the picture's pixels, from its top-left corner (x right, y down)
+};
 
 /// Everything a textured quad needs besides its geometry.
 struct QuadStyle {
@@ -60,6 +69,12 @@ public:
     /// Same with a texture's pixels and filter.
     void drawTexture(const Texture2D& texture, const PixelRect* part, const AffineTransform& world,
                      const QuadStyle& style, bool flipX = false, bool flipY = false);
+    /// Draws triangles of `texture` with its filter: triangle k has the corners
+    /// `vertices[indices[3k + i]]`, each an affine map of the picture (see
+    /// `Canvas::drawTriangles`: no seams between neighbours, clipped like pictures). Only `part`
+    /// of the picture is sampled (clamped at its edges).
+    void drawTriangles(const Texture2D& texture, const PixelRect& part, std::span<const TexturedVertex> vertices,
+                       std::span<const uint16_t> indices, const AffineTransform& world, const QuadStyle& style);
     /// Fills the rectangle (0, 0)-(size) of a node's content space mapped by `world`.
     void fillRect(const Size& size, const AffineTransform& world, const Color4B& colour,
                   BlendMode blend = BlendMode::Normal);
@@ -78,6 +93,7 @@ public:
 private:
     std::unique_ptr<Canvas> owned_;
     Canvas* canvas_;
+    std::vector<TriangleCorner> corners_; // reused by drawTriangles
 };
 
 } // namespace engine

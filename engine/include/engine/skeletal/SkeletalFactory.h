@@ -12,6 +12,7 @@
 namespace engine {
 
 class ArmatureDisplay;
+struct BuildFaults;
 
 /// Loads skeleton data and texture atlases and builds armature displays from them.
 ///
@@ -41,8 +42,10 @@ public:
 
     /// A new autoreleased display of the armature, in its setup pose and not playing, with the
     /// named skin (empty: the default one). `dataName` empty searches all data in load order.
-    /// Parts are looked up in the atlas of the data's name first, then in all others. Null
-    /// (logged) when there is no such armature.
+    /// Parts (pictures and meshes) are looked up in the atlas of the data's name first, then in
+    /// all others. Nested armatures are built from the same data, with their default skins, and
+    /// play their default animation (or what the display names) when their slot shows them.
+    /// Null (logged) when there is no such armature.
     ArmatureDisplay* buildArmatureDisplay(const std::string& armatureName, const std::string& dataName = "",
                                           const std::string& skinName = "");
 
@@ -61,6 +64,11 @@ private:
     };
 
     const Data* findData(const std::string& name) const;
+    ArmatureDisplay* build(const Data& owner, const ArmatureData& armature, const SkinData* skin,
+                           std::vector<const ArmatureData*>& nesting, BuildFaults& faults) const;
+
+    /// Deepest nesting of armatures in armatures.
+    static constexpr size_t kMaxNesting = 8;
 
     std::vector<Data> data_;
     std::vector<Atlas> atlases_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/math/AffineTransform.h"
+#include "engine/render/RenderTypes.h"
 
 #include <cstdint>
 #include <optional>
@@ -40,6 +41,11 @@ struct SkeletonTween {
     float easing = 0.f;     ///< for Ease: (0,1] eases out, [-1,0) eases in, (1,2] eases in and out
     float curve[4] = {0.f, 0.f, 1.f, 1.f}; ///< for Curve: control points x1, y1, x2, y2 of a cubic
 
+    /// Curves of several cubic pieces: for Curve, the points after the first piece's two
+    /// control points, each piece as (end x, end y, control 1 x, y, control 2 x, y); the last
+    /// piece ends at (1, 1).
+    std::vector<float> morePieces;
+
     /// Progress 0..1 through the frame mapped to progress towards the next value.
     float apply(float progress) const;
 };
@@ -50,6 +56,13 @@ struct BoneData {
     int parent = -1; ///< index into `ArmatureData::bones`, always lower than the bone's own
     float length = 0.f;
     SkeletonTransform transform;
+    /// False: the bone's origin is its own x, y in the armature, not carried by the parent.
+    bool inheritTranslation = true;
+    /// False: the bone keeps its own angle in the armature whatever the parent's rotation
+    /// (still moved, and scaled along the parent's axes, with the parent).
+    bool inheritRotation = true;
+    /// False: the parent's scale (and skew) does not reach the bone; only its rotation does.
+    bool inheritScale = true;
 };
 
 struct SlotData {
@@ -57,14 +70,52 @@ struct SlotData {
     int bone = 0;
     int displayIndex = 0; ///< -1 shows nothing
     SkeletonColor color;
+    BlendMode blendMode = BlendMode::Normal;
+};
+
+/// One bone's pull on a skinned mesh vertex: the vertex as seen from that bone in the bind
+/// pose, and the share of the bone's movement it follows.
+struct VertexInfluence {
+    int bone = 0; ///< index into `ArmatureData::bones`
+    float weight = 0.f;
+    float x = 0.f, y = 0.f;
+};
+
+/// The triangles of a mesh display.
+///
+/// Unweighted, the vertices are in the display's own space (like an image's corners) and follow
+/// the slot's bone. Weighted (skinned), each vertex is the weighted sum of its influences, each
+/// carried by its bone's world transform, in the armature's space; the slot and the display's
+/// transform do not apply.
+struct MeshData {
+    std::vector<float> vertices; ///< x, y pairs; unweighted meshes only
+    std::vector<float> uvs;      ///< u, v pairs: 0..1 across the atlas region, one pair per vertex
+    std::vector<uint16_t> triangles; ///< three vertex indices each
+    bool weighted = false;
+    /// Weighted meshes: the influences of vertex i are [influenceStart[i], influenceStart[i + 1]).
+    std::vector<uint32_t> influenceStart;
+    std::vector<VertexInfluence> influences;
+
+    size_t vertexCount() const { return uvs.size() / 2; }
+    /// Length of a vertex-deform frame: two offsets per vertex, or per influence when weighted.
+    size_t deformLength() const { return weighted ? influences.size() * 2 : vertices.size(); }
+};
+
+/// What an animation frame or a slot's display frame asks an armature to do.
+struct ArmatureAction {
+    enum class Kind { Play, Stop };
+    Kind kind = Kind::Play;
+    std::string animation; ///< empty: the armature's default animation
 };
 
 struct DisplayData {
-    enum class Type { Image, Armature, Mesh, Other };
-    std::string name;
+    enum class Type { Image, Armature, Mesh, BoundingBox, Other };
+    std::string name; ///< for Armature: the name of the armature shown, from the same file
     Type type = Type::Image;
     std::string path; ///< atlas region name; the display name when the file gives none
     SkeletonTransform transform;
+    MeshData mesh;                       ///< Mesh only
+    std::vector<ArmatureAction> actions; ///< Armature only: what it plays when shown (default: its own default animation)
 };
 
 /// The displays each slot can show, indexed like `ArmatureData::slots`.
@@ -93,6 +144,8 @@ struct ScaleFrame {
 struct DisplayFrame {
     int duration = 0;
     int displayIndex = 0;
+    /// Sent to the nested armature the slot shows when playback reaches this frame.
+    std::vector<ArmatureAction> actions;
 };
 struct ColorFrame {
     int duration = 0;
@@ -113,12 +166,67 @@ struct SlotTimeline {
     std::vector<ColorFrame> color;
 };
 
+/// Vertex offsets of one mesh, tweened between key frames.
+struct DeformFrame {
+    int duration = 0;
+    std::vector<float> offsets; ///< `MeshData::deformLength()` values; zero where the file gives none
+    SkeletonTween tween;
+};
+
+struct DeformTimeline {
+    int slot = 0;
+    int skin = 0;    ///< index into `ArmatureData::skins`
+    int display = 0; ///< index into that skin's displays of the slot; always a mesh
+    std::vector<DeformFrame> frames;
+};
+
+/// Something that happens at an animation frame, for a listener (or, for a sound, the audio engine).
+struct EventData {
+    enum class Type { Frame, Sound };
+    Type type = Type::Frame;
+    std::string name; ///< the event's name, or the sound's file
+    std::string bone; ///< optional
+    std::vector<int> ints;
+    std::vector<float> floats;
+    std::vector<std::string> strings;
+};
+
+struct EventFrame {
+    int duration = 0;
+    std::vector<EventData> events;
+    std::vector<ArmatureAction> actions; ///< played by the armature itself
+};
+
+/// The slots' drawing order from this frame on (no tween).
+struct ZOrderFrame {
+    int duration = 0;
+    std::vector<int> order; ///< slot indices back to front; empty: the setup order
+};
+
 struct AnimationData {
     std::string name;
     int duration = 0;  ///< frames
     int playTimes = 1; ///< 0 repeats for ever
+    float fadeInTime = 0.f; ///< seconds over which it takes over from what was shown before
     std::vector<BoneTimeline> bones;
     std::vector<SlotTimeline> slots;
+    std::vector<DeformTimeline> deforms;
+    std::vector<EventFrame> events;
+    std::vector<ZOrderFrame> zOrder;
+};
+
+/// An IK constraint: turns one bone (chain 0), or a bone and its parent (chain 1), so that the
+/// bone's tip (its origin plus its length along its x axis) reaches the target bone's origin.
+struct IkConstraintData {
+    std::string name;
+    int bone = 0;   ///< the bone whose tip is aimed
+    int target = 0; ///< the bone whose origin is aimed at
+    int chain = 0;  ///< 0: the bone alone; 1: the bone and its parent
+    /// Which of the two ways a two-bone chain bends: true puts the joint on the side of the
+    /// line from the chain's root to the target reached by turning that line counter-clockwise
+    /// on screen (decreasing angle in the file's y-down space), false on the other side.
+    bool bendPositive = true;
+    float weight = 1.f; ///< 0 leaves the bones as they are, 1 aims fully
 };
 
 struct ArmatureData {
@@ -129,6 +237,7 @@ struct ArmatureData {
     std::vector<SlotData> slots; ///< in drawing order, back to front
     std::vector<SkinData> skins;
     std::vector<AnimationData> animations;
+    std::vector<IkConstraintData> ik; ///< solved in this order, after the bone timelines
     std::string defaultAnimation; ///< from the default actions; may be empty
 
     int boneIndex(std::string_view name) const;
@@ -138,13 +247,17 @@ struct ArmatureData {
     const SkinData* defaultSkin() const;
 };
 
-/// The skeleton file of the public skeletal-animation JSON format: its armatures with bones,
-/// slots, skins and animations. Meshes, IK, constraints and events are skipped.
+/// The skeleton file of the public skeletal-animation JSON format: its armatures with bones
+/// (and their inherit flags), slots (blend modes), skins with image, mesh and nested-armature
+/// displays, IK constraints and animations (bone, slot, vertex-deform, event and z-order
+/// timelines). docs/formats.md lists what is read.
 struct SkeletonData {
     std::string name;
     std::string version;
     float frameRate = 24.f;
     std::vector<ArmatureData> armatures;
+    /// What the file uses that the runtime does not support, by name (logged once when read).
+    std::vector<std::string> unsupported;
 
     const ArmatureData* armature(std::string_view name) const;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -12,12 +13,17 @@ namespace engine {
 ///
 /// Values are bool, int, float or string. Reads give the default when the key is missing or
 /// was stored with another type. `flush` writes the file atomically, so a crash at any moment
-/// leaves either the old or the new content. A corrupt file is moved aside as
-/// "<file>.corrupt-<timestamp>" (logged, never deleted) and the store starts empty. Nothing is
-/// written until `flush`. Main thread only. The file format is described in docs/formats-store.md.
+/// leaves either the old or the new content. A corrupt file (not JSON, or over `kMaxFileBytes`)
+/// is moved aside as "<file>.corrupt-<timestamp>" (logged, never deleted) and the store starts
+/// empty. A file with some entries of the wrong shape is moved aside the same way, but its
+/// well-formed entries are kept and saved back at once. Otherwise nothing is written until
+/// `flush`. Main thread only. The file format is described in docs/formats-store.md.
 class KeyValueStore {
 public:
     using Value = std::variant<bool, int32_t, float, std::string>;
+
+    /// Largest store file read or written (1 MiB); a larger one counts as corrupt.
+    static constexpr size_t kMaxFileBytes = size_t(1) << 20;
 
     /// The process-wide store, in "<writable folder>/UserDefault.json", opened on first use.
     static KeyValueStore& getInstance();
@@ -40,7 +46,8 @@ public:
     void deleteValueForKey(const std::string& key);
     bool hasKey(const std::string& key) const;
 
-    /// Writes every value to the file; false when writing failed (logged, old file kept).
+    /// Writes every value to the file; false when writing failed or the content would be over
+    /// `kMaxFileBytes` (logged, old file kept).
     bool flush();
     /// The file content `flush` would write.
     std::vector<uint8_t> serialize() const;
