@@ -156,6 +156,11 @@ void IntestinesView::addInItPet() {
     if (Node* n = uiChild("dangao")) n->setScale(0.f);
     if (Node* n = uiChild("hui_")) n->setScale(0.f);
     Node* closeUp = getCloseUp();
+    // Like the other pets, their close-ups are never touched: hidden, they stay out of the way.
+    if (Node* closeUps = uiChild("kuang")) {
+        for (Node* other : closeUps->getChildren())
+            if (other != closeUp) other->setVisible(false);
+    }
     if (Node* n = room::child(closeUp, "zhangzui")) n->setVisible(false);
     if (Node* n = room::child(closeUp, "shiwu_")) n->setOpacity(room::kPresent);
     Node* belly = getBelly();
