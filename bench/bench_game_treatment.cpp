@@ -84,7 +84,8 @@ struct SkinCut {
         const float x = float(step % 16 - 8) * 24.f;
         ++step;
         const float h = room->getDropingView() ? room->getDropingView()->getContentSize().height : 0.f;
-        touches().dispatchTouchMoved(kFinger, fingerForTip(room, fur + Vec2{x, float(step % 3) * 20.f}, 10.f, h - 30.f));
+        touches().dispatchTouchMoved(kFinger,
+                                     fingerForTip(room, fur + Vec2{x, float(step % 3) * 20.f}, 10.f, h - 30.f));
     }
     SkinView* room = nullptr;
     Vec2 fur;

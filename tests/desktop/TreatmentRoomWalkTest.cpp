@@ -85,7 +85,8 @@ TEST_P(TreatmentRoomWalk, TheVisitPlaysTheRoomToNextAndBackToTheMap) {
     const fs::path shots = fs::path(FC_BINARY_DIR) / "test-shots" / (std::string(v.shotPrefix) + "-walk");
     fs::create_directories(shots);
     for (const auto& e : fs::directory_iterator(dir.path()))
-        if (e.path().extension() == ".png") fs::copy_file(e.path(), shots / e.path().filename(), fs::copy_options::overwrite_existing);
+        if (e.path().extension() == ".png")
+            fs::copy_file(e.path(), shots / e.path().filename(), fs::copy_options::overwrite_existing);
     engine::HostBridge::getInstance().setDriver(before);
     MoxiGame::resetForTesting();
     engine::Director::getInstance().reset();
@@ -114,19 +115,29 @@ TEST_P(TreatmentRoomWalk, TheVisitPlaysTheRoomToNextAndBackToTheMap) {
         char name[40];
         std::snprintf(name, sizeof name, "%s-%02d-", v.shotPrefix, shot);
         bool found = false;
-        for (const auto& e : fs::directory_iterator(dir.path())) found |= e.path().filename().string().rfind(name, 0) == 0;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            found |= e.path().filename().string().rfind(name, 0) == 0;
         EXPECT_TRUE(found) << name;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rooms, TreatmentRoomWalk,
-    testing::Values(Visit{"skin-room.txt", "# --- hospital: skin room ---", 1, 2, "skin", 8,
-                          {"tixudao.mp3", "guaiwu.mp3", "shua.mp3", "tumo.mp3", "pengwu.mp3", "jiandao.mp3",
-                           "lingling.mp3"}},
-                    Visit{"intestines-room.txt", "# --- hospital: intestines room ---", 11, 3, "belly", 7,
-                          {"daojuchuxian.mp3", "tuodongchenggong.mp3", "shua.mp3", "pengwu.mp3", "xi.mp3", "chi.mp3",
-                           "lingling.mp3"}}),
-    [](const testing::TestParamInfo<Visit>& info) { return std::string(info.param.shotPrefix); });
+INSTANTIATE_TEST_SUITE_P(Rooms, TreatmentRoomWalk,
+                         testing::Values(Visit{"skin-room.txt",
+                                               "# --- hospital: skin room ---",
+                                               1,
+                                               2,
+                                               "skin",
+                                               8,
+                                               {"tixudao.mp3", "guaiwu.mp3", "shua.mp3", "tumo.mp3", "pengwu.mp3",
+                                                "jiandao.mp3", "lingling.mp3"}},
+                                         Visit{"intestines-room.txt",
+                                               "# --- hospital: intestines room ---",
+                                               11,
+                                               3,
+                                               "belly",
+                                               7,
+                                               {"daojuchuxian.mp3", "tuodongchenggong.mp3", "shua.mp3", "pengwu.mp3",
+                                                "xi.mp3", "chi.mp3", "lingling.mp3"}}),
+                         [](const testing::TestParamInfo<Visit>& info) { return std::string(info.param.shotPrefix); });
 
 } // namespace

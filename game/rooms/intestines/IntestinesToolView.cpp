@@ -251,8 +251,8 @@ void IntestinesToolView::onTouchEnded(engine::Touch* touch, engine::Event*) {
             if (!tray) return;
             setUsable(tray->tool(kCleaner), false);
             if (Node* kuang = tray->frame())
-                kuang->runAction(engine::EaseBackIn::create(
-                    engine::MoveTo::create(kSlideDuration, Vec2{kFrameAwayX, kFrameY})));
+                kuang->runAction(
+                    engine::EaseBackIn::create(engine::MoveTo::create(kSlideDuration, Vec2{kFrameAwayX, kFrameY})));
             if (IntestinesView* view = tray->room()) view->onEndTreatment();
         });
     }
@@ -267,16 +267,17 @@ void IntestinesToolView::onTweezersEnded() {
     if (holder && holder->getChildrenCount() == size_t(IntestinesView::kThingCount)) {
         room::playToolAppears();
         if (Node* bin = intestines->getBin()) {
-            bin->runAction(engine::Sequence::createWith(
-                engine::DelayTime::create(kBinLeaveDelay),
-                engine::EaseBackIn::create(engine::MoveTo::create(kBinSlide, kBinAway))));
+            bin->runAction(
+                engine::Sequence::createWith(engine::DelayTime::create(kBinLeaveDelay),
+                                             engine::EaseBackIn::create(engine::MoveTo::create(kBinSlide, kBinAway))));
         }
         engine::WeakPtr<IntestinesToolView> self(this);
         if (Node* ui = getUINode()) {
-            ui->runAction(engine::Sequence::createWith(engine::DelayTime::create(kGreyDelay), engine::CallFunc::create([self] {
-                                                           if (IntestinesToolView* tray = self.get())
-                                                               setUsable(tray->tool(kTweezers), false);
-                                                       })));
+            ui->runAction(
+                engine::Sequence::createWith(engine::DelayTime::create(kGreyDelay), engine::CallFunc::create([self] {
+                                                 if (IntestinesToolView* tray = self.get())
+                                                     setUsable(tray->tool(kTweezers), false);
+                                             })));
         }
         return;
     }

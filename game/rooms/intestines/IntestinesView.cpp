@@ -57,7 +57,7 @@ constexpr float kStomachBlink = 0.1f;
 constexpr float kPieceGrow = 0.3f;
 constexpr float kClosingDelay = 0.5f;
 
-/// Shows or hides the stomach's three parts.
+/// Shows the stomach's three parts.
 void showStomach(Node* stomach) {
     for (int tag = 1; tag <= IntestinesView::kPieceCount; ++tag) {
         if (Node* part = room::childByTag(stomach, tag)) part->setVisible(true);
@@ -98,7 +98,8 @@ Node* IntestinesView::getBinHolder() const { return room::child(getBin(), "laji"
 Node* IntestinesView::getPlate() const { return uiChild("shiwu"); }
 
 void IntestinesView::onRun() {
-    Node* background = MoxiReaderManager::getNodeFromStudio680_1024(kBackgroundLayout, ALIGNTYPE_CENTER, SCALETYPE_COVER);
+    Node* background =
+        MoxiReaderManager::getNodeFromStudio680_1024(kBackgroundLayout, ALIGNTYPE_CENTER, SCALETYPE_COVER);
     setUIBgNode(background);
     addChild(background);
     Node* ui = MoxiReaderManager::getNodeFromStudio680_1024(kLayout, ALIGNTYPE_BOTTOM_CENTER, SCALETYPE_FIT);
@@ -184,13 +185,13 @@ void IntestinesView::addInItPet() {
 
     engine::WeakPtr<IntestinesView> self(this);
     if (Node* ui = getUINode()) {
-        ui->runAction(engine::Sequence::createWith(engine::DelayTime::create(kStartDelay), engine::CallFunc::create([self] {
-                                                       IntestinesView* view = self.get();
-                                                       if (!view) return;
-                                                       MoxiEffectLayer::getInstance()->addClickHead(
-                                                           view->uiChild("tishi"), HEAD_CENTER);
-                                                       view->isTouchOn = true;
-                                                   })));
+        ui->runAction(engine::Sequence::createWith(
+            engine::DelayTime::create(kStartDelay), engine::CallFunc::create([self] {
+                IntestinesView* view = self.get();
+                if (!view) return;
+                MoxiEffectLayer::getInstance()->addClickHead(view->uiChild("tishi"), HEAD_CENTER);
+                view->isTouchOn = true;
+            })));
     }
 
     if (Node* n = uiChild("jindutiao")) n->setScale(0.f);
@@ -221,8 +222,8 @@ void IntestinesView::addKouShui() {
     Node* anchors = room::child(getCloseUp(), "koushui");
     if (!anchors) return;
     for (Node* anchor : anchors->getChildren()) {
-        DragonBonesView* drool = MoxiDragonBonesManager::getActionNodeFromDragonBones(kDroolSkeleton, kDroolAtlas,
-                                                                                     ALIGNTYPE_NONE, SCALETYPE_NONE, -1);
+        DragonBonesView* drool = MoxiDragonBonesManager::getActionNodeFromDragonBones(
+            kDroolSkeleton, kDroolAtlas, ALIGNTYPE_NONE, SCALETYPE_NONE, -1);
         if (!drool) continue;
         anchor->addChild(drool);
         const engine::Size size = anchor->getContentSize();
@@ -243,12 +244,13 @@ void IntestinesView::addWeiAction() {
     Node* stomach = room::child(getBelly(), "wei");
     if (!stomach) return;
     engine::WeakPtr<Node> weak(stomach);
-    stomach->runAction(engine::RepeatForever::create(engine::Sequence::createWith(
-        engine::CallFunc::create([weak] { showStomach(weak.get()); }), engine::DelayTime::create(kStomachShown),
-        engine::CallFunc::create([weak] {
-            if (Node* part = room::childByTag(weak.get(), std::rand() % kPieceCount + 1)) part->setVisible(false);
-        }),
-        engine::DelayTime::create(kStomachBlink))));
+    stomach->runAction(engine::RepeatForever::create(
+        engine::Sequence::createWith(engine::CallFunc::create([weak] { showStomach(weak.get()); }),
+                                     engine::DelayTime::create(kStomachShown), engine::CallFunc::create([weak] {
+                                         if (Node* part = room::childByTag(weak.get(), std::rand() % kPieceCount + 1))
+                                             part->setVisible(false);
+                                     }),
+                                     engine::DelayTime::create(kStomachBlink))));
 }
 
 void IntestinesView::addZhengKuaiAction() {
@@ -296,7 +298,8 @@ bool IntestinesView::onTouchBegan(engine::Touch* touch, engine::Event*) {
         }
         open->setVisible(false);
         room::playToolAppears();
-        if (Node* bin = getBin()) bin->runAction(engine::EaseBackOut::create(engine::MoveTo::create(kSlide, kBinShown)));
+        if (Node* bin = getBin())
+            bin->runAction(engine::EaseBackOut::create(engine::MoveTo::create(kSlide, kBinShown)));
         return true;
     }
 
@@ -368,9 +371,9 @@ void IntestinesView::onThingEnded(engine::Touch* touch) {
     if (Node* body = room::child(pet, "shenti_")) body->setOpacity(room::kDone);
     if (Node* veil = uiChild("hui_")) veil->runAction(engine::FadeTo::create(kVeilFade, room::kPresent));
     if (Node* bin = getBin()) {
-        bin->runAction(engine::Sequence::createWith(engine::DelayTime::create(kBinLeaveDelay),
-                                                    engine::CallFunc::create([] { room::playToolAppears(); }),
-                                                    engine::EaseBackIn::create(engine::MoveTo::create(kSlide, kBinAway))));
+        bin->runAction(engine::Sequence::createWith(
+            engine::DelayTime::create(kBinLeaveDelay), engine::CallFunc::create([] { room::playToolAppears(); }),
+            engine::EaseBackIn::create(engine::MoveTo::create(kSlide, kBinAway))));
     }
     if (Node* closeUps = uiChild("kuang")) {
         engine::WeakPtr<Node> closeUp(getCloseUp());
@@ -485,9 +488,10 @@ void IntestinesView::onEndTreatment() {
     if (Node* sheet = uiChild("hui")) sheet->setVisible(false);
     engine::WeakPtr<IntestinesView> self(this);
     if (Node* ui = getUINode()) {
-        ui->runAction(engine::Sequence::createWith(engine::DelayTime::create(kClosingDelay), engine::CallFunc::create([self] {
-                                                       if (IntestinesView* view = self.get()) view->onClosing();
-                                                   })));
+        ui->runAction(
+            engine::Sequence::createWith(engine::DelayTime::create(kClosingDelay), engine::CallFunc::create([self] {
+                                             if (IntestinesView* view = self.get()) view->onClosing();
+                                         })));
     }
 }
 

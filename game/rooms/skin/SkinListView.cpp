@@ -94,12 +94,13 @@ void SkinListView::onDropListEnded(engine::Touch* touch) {
         intestines->onPlayEffect(kEatSound);
         engine::WeakPtr<Node> eating(room::child(intestines->getUINode(), "chidongxi"));
         if (Node* e = eating.get()) e->setVisible(true);
-        plate->runAction(engine::Sequence::createWith(
-            engine::Spawn::create({engine::ScaleTo::create(kPlateEat, 0.f), engine::FadeTo::create(kPlateEat, room::kPresent)}),
-            engine::CallFunc::create([eating] {
-                if (Node* e = eating.get()) e->setVisible(false);
-            }),
-            engine::ScaleTo::create(kPlateEat, 1.f)));
+        plate->runAction(
+            engine::Sequence::createWith(engine::Spawn::create({engine::ScaleTo::create(kPlateEat, 0.f),
+                                                                engine::FadeTo::create(kPlateEat, room::kPresent)}),
+                                         engine::CallFunc::create([eating] {
+                                             if (Node* e = eating.get()) e->setVisible(false);
+                                         }),
+                                         engine::ScaleTo::create(kPlateEat, 1.f)));
         if (!room::isNextShown()) room::announceTreatmentDone();
     }
     onDropEnd(touch);

@@ -82,7 +82,8 @@ Node* SkinView::uiChild(const char* name) const { return room::child(getUINode()
 Node* SkinView::petLayer(const char* name) const { return room::child(getPetNode(), name); }
 
 void SkinView::onRun() {
-    Node* background = MoxiReaderManager::getNodeFromStudio680_1024(kBackgroundLayout, ALIGNTYPE_CENTER, SCALETYPE_COVER);
+    Node* background =
+        MoxiReaderManager::getNodeFromStudio680_1024(kBackgroundLayout, ALIGNTYPE_CENTER, SCALETYPE_COVER);
     setUIBgNode(background);
     addChild(background);
     Node* ui = MoxiReaderManager::getNodeFromStudio680_1024(kLayout, ALIGNTYPE_BOTTOM_CENTER, SCALETYPE_FIT);
@@ -228,8 +229,8 @@ bool SkinView::onTouchBegan(engine::Touch* touch, engine::Event*) {
         copy->setScale(MoxiScreenManager::getScreenSmallScale(680.f, 1024.f) * kScissorsCopyScale);
         auto* fur = engine::ParticleSystem::create(kFurParticles);
         fur->setName(kFurParticleName);
-        fur->setTexture(
-            engine::TextureCache::getInstance().addImage(numbered(kFurPicturePattern, MoxiData::getInstance().getPet())));
+        fur->setTexture(engine::TextureCache::getInstance().addImage(
+            numbered(kFurPicturePattern, MoxiData::getInstance().getPet())));
         copy->addChild(fur, -1);
         fur->setVisible(false);
         const engine::Size size = copy->getContentSize();
@@ -311,8 +312,7 @@ void SkinView::onCutMoved(engine::Touch* touch) {
                                                      setPicture(kSnipShut)));
     }
 
-    if (copy && !copy->getChildren().empty())
-        copy->getChildren()[0]->setVisible(getIsClickNode(uiChild("huawen"), p));
+    if (copy && !copy->getChildren().empty()) copy->getChildren()[0]->setVisible(getIsClickNode(uiChild("huawen"), p));
 
     onDropMove(touch);
 }
@@ -332,13 +332,13 @@ void SkinView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     // then the drop node stays set and the room takes no new touch.
     engine::WeakPtr<SkinView> self(this);
     if (Node* ui = getUINode()) {
-        ui->runAction(engine::Sequence::createWith(engine::DelayTime::create(kGermRemoveDelay),
-                                                   engine::CallFunc::create([self] {
-                                                       SkinView* view = self.get();
-                                                       if (!view) return;
-                                                       view->addRemoveYiQi();
-                                                       room::takeDropCopy(view);
-                                                   })));
+        ui->runAction(
+            engine::Sequence::createWith(engine::DelayTime::create(kGermRemoveDelay), engine::CallFunc::create([self] {
+                                             SkinView* view = self.get();
+                                             if (!view) return;
+                                             view->addRemoveYiQi();
+                                             room::takeDropCopy(view);
+                                         })));
     } else {
         addRemoveYiQi();
         room::takeDropCopy(this);

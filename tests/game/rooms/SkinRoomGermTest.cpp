@@ -50,7 +50,7 @@ struct FlickCase {
     const char* name;
     Vec2 by; ///< the one move from the touch's start, window pixels (y up)
     bool flicks;
-    Vec2 target; ///< where the copy flies, window pixels
+    Vec2 target;          ///< where the copy flies, window pixels
     bool stretchedAcross; ///< horizontal scale set, else vertical
 };
 

@@ -56,7 +56,8 @@ protected:
     }
     /// The working picture's pixel under a window point, as 0xRRGGBBAA.
     static uint32_t painted(const Vec2& world, Node* picture) {
-        std::shared_ptr<engine::Image> image = MoxiDrawManager::getInstance().getInitImageIcon(SkinView::kWorkingPicture);
+        std::shared_ptr<engine::Image> image =
+            MoxiDrawManager::getInstance().getInitImageIcon(SkinView::kWorkingPicture);
         const Vec2 p = picture->convertToNodeSpace(world);
         return image->pixel(uint32_t(p.x), image->height() - 1 - uint32_t(p.y));
     }

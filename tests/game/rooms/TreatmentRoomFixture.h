@@ -13,8 +13,8 @@
 #include "framework/MoxiEffectLayer.h"
 
 #include "engine/scene/Node.h"
-#include "engine/storage/KeyValueStore.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/MenuItem.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +113,8 @@ protected:
         engine::Sprite* copy = dragCopy();
         if (!copy) return target;
         const engine::Size s = copy->getContentSize();
-        return {target.x + (s.width / 2.f - a) * copy->getScaleX(), target.y - (s.height / 2.f - b) * copy->getScaleY()};
+        return {target.x + (s.width / 2.f - a) * copy->getScaleX(),
+                target.y - (s.height / 2.f - b) * copy->getScaleY()};
     }
     /// `moves` moves, one a frame, each putting the working point a little left or right of
     /// `target` in turn.
