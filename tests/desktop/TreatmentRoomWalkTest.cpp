@@ -15,6 +15,7 @@
 #include <rapidjson/document.h>
 
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ struct Visit {
     int shots;
     std::vector<const char*> sounds;
 };
+
+void PrintTo(const Visit& v, std::ostream* os) { *os << v.script; }
 
 std::string demoFile(const char* name) { return fctest::readFile(fs::path(FC_ASSET_PACK_DIR) / "demo" / name); }
 

@@ -7,6 +7,8 @@
 #include "engine/render/TextureCache.h"
 #include "engine/skeletal/ArmatureDisplay.h"
 
+#include <ostream>
+
 namespace fctest {
 namespace {
 
@@ -185,6 +187,8 @@ struct SpeciesCase {
     const char* other;
     bool catPicture;
 };
+
+void PrintTo(const SpeciesCase& c, std::ostream* os) { *os << "pet " << c.pet; }
 
 class IntestinesRoomSpeciesTest : public IntestinesRoomTest, public testing::WithParamInterface<SpeciesCase> {};
 
