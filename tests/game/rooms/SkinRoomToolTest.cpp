@@ -64,6 +64,20 @@ TEST_F(SkinRoomToolTest, AToolOutOfTurnDoesNothing) {
     EXPECT_EQ(usableTool(), "tixudao");
 }
 
+// Germs and big scissors wait at scale 0: a box without area, never hit, even by a touch exactly
+// on its place.
+TEST_F(SkinRoomToolTest, NothingAtScaleZeroIsPickedUp) {
+    for (Node* n : {germ(1), germ(4), skinNode("jiandao")}) {
+        SCOPED_TRACE(n->getName());
+        ASSERT_EQ(n->getScale(), 0.f);
+        Finger f = press(n->getParent()->convertToWorldSpace(n->getPosition()));
+        EXPECT_EQ(skin->getDropNode(), nullptr);
+        EXPECT_EQ(dragCopy(), nullptr);
+        f.up();
+        frames(1);
+    }
+}
+
 // The first rubbing tool counts only once the bar has scaled in; then each move adds 5 and 2 %,
 // and the 50th puts the shaved skin on 255. A release short of it hands nothing over.
 TEST_F(SkinRoomToolTest, TheRazorShavesMoveByMoveOnceTheBarIsIn) {
