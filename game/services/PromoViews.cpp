@@ -3,13 +3,21 @@
 #include "framework/MoxiUiLayer.h"
 
 #include "engine/action/ActionComposites.h"
+#include "engine/action/ActionEase.h"
+#include "engine/action/ActionMove.h"
 #include "engine/action/ActionRotate.h"
+#include "engine/action/CallFunc.h"
+#include "engine/action/DelayTime.h"
+#include "engine/base/RefPtr.h"
 #include "engine/image/Image.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/Director.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/ui/Label.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 namespace promoviews {
 
@@ -75,5 +83,52 @@ bool mayShowBanner(const engine::Node* parent, bool alsoDialogLayer) {
 }
 
 engine::Node* child(const engine::Node* node, const char* name) { return node ? node->getChildByName(name) : nullptr; }
+
+void FreeIndex::fill(std::size_t count) {
+    free_.clear();
+    for (std::size_t i = 0; i < count; ++i) free_.push_back(static_cast<int>(i));
+}
+
+int FreeIndex::draw() {
+    if (free_.empty()) return -1;
+    const std::size_t k = static_cast<std::size_t>(std::rand()) % free_.size();
+    const int drawn = free_[k];
+    free_.erase(free_.begin() + static_cast<std::ptrdiff_t>(k));
+    return drawn;
+}
+
+engine::Node* takeNextSlot(engine::Node* slots, int& filled, std::size_t apps) {
+    if (!slots) return nullptr;
+    const int c = filled;
+    if (c >= static_cast<int>(slots->getChildrenCount()) || static_cast<int>(apps) < c + 1) return nullptr;
+    ++filled;
+    return slots->getChildren()[static_cast<std::size_t>(c)];
+}
+
+void startPoll(engine::Node* view, int tag, std::function<void()> poll) {
+    auto* repeat = engine::RepeatForever::create(
+        engine::Sequence::createWith(engine::DelayTime::create(0.1f), engine::CallFunc::create(std::move(poll))));
+    repeat->setTag(tag);
+    view->runAction(repeat);
+}
+
+void retryLater(engine::Node* view, engine::Node* slot, float delay, std::function<void(engine::Node*)> retry) {
+    engine::WeakPtr<engine::Node> weakSlot(slot);
+    view->runAction(engine::Sequence::createWith(
+        engine::DelayTime::create(delay), engine::CallFunc::create([weakSlot, retry = std::move(retry)] {
+            if (engine::RefPtr<engine::Node> s = weakSlot.lock()) retry(s.get());
+        })));
+}
+
+void slideIn(engine::Node* view) {
+    const float width = engine::Director::getInstance().getWinSize().width;
+    view->setPositionX(-width);
+    view->runAction(engine::EaseBackOut::create(engine::MoveTo::create(0.5f, {0.f, 0.f})));
+}
+
+engine::ActionInterval* slideAway() {
+    const float width = engine::Director::getInstance().getWinSize().width;
+    return engine::EaseBackIn::create(engine::MoveTo::create(0.5f, {width, 0.f}));
+}
 
 } // namespace promoviews

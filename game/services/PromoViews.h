@@ -2,9 +2,12 @@
 
 #include "services/applist/AppManager.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
+class ActionInterval;
 class Node;
 class Sprite;
 } // namespace engine
@@ -45,5 +48,35 @@ bool mayShowBanner(const engine::Node* parent, bool alsoDialogLayer = true);
 
 /// Null-safe child by name.
 engine::Node* child(const engine::Node* node, const char* name);
+
+/// The positions of an app list a panel has not shown yet, drawn at random so that no app comes
+/// twice.
+class FreeIndex {
+public:
+    /// Every position 0 to count - 1 free again.
+    void fill(std::size_t count);
+    /// A free position, taken out by one draw of rand(), or -1 when none is left.
+    int draw();
+
+private:
+    std::vector<int> free_;
+};
+
+/// The child of `slots` at `filled`, counted into `filled`, while there is such a slot and the
+/// list has an app for it; null (and nothing counted) otherwise.
+engine::Node* takeNextSlot(engine::Node* slots, int& filled, std::size_t apps);
+
+/// Runs `poll` on `view` every 0.1 s as an action tagged `tag`; the panel stops it by that tag
+/// once its lists are there.
+void startPoll(engine::Node* view, int tag, std::function<void()> poll);
+
+/// Runs `retry` with `slot` on `view` after `delay` seconds, while its icon is still loading;
+/// nothing if the slot is gone by then.
+void retryLater(engine::Node* view, engine::Node* slot, float delay, std::function<void(engine::Node*)> retry);
+
+/// The panel's entry: it starts a window's width to the left and comes back in 0.5 s.
+void slideIn(engine::Node* view);
+/// The panel's leaving move: a window's width to the right in 0.5 s.
+engine::ActionInterval* slideAway();
 
 } // namespace promoviews

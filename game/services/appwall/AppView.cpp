@@ -118,8 +118,7 @@ void AppView::onRun() {
         start();
     }
 
-    setPositionX(-win.width);
-    runAction(engine::EaseBackOut::create(engine::MoveTo::create(0.5f, {0.f, 0.f})));
+    promoviews::slideIn(this);
 }
 
 void AppView::start() {
@@ -128,10 +127,7 @@ void AppView::start() {
         getHttp();
         return;
     }
-    auto* poll = engine::RepeatForever::create(
-        engine::Sequence::createWith(engine::DelayTime::create(0.1f), engine::CallFunc::create([this] { getHttp(); })));
-    poll->setTag(kPollTag);
-    runAction(poll);
+    promoviews::startPoll(this, kPollTag, [this] { getHttp(); });
 }
 
 void AppView::getHttp() {

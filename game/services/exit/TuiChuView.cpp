@@ -7,18 +7,13 @@
 #include "services/applist/AppManager.h"
 
 #include "engine/action/ActionComposites.h"
-#include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstants.h"
-#include "engine/action/ActionMove.h"
-#include "engine/action/CallFunc.h"
-#include "engine/action/DelayTime.h"
 #include "engine/base/Log.h"
 #include "engine/event/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprite/Sprite.h"
 
-#include <cstdlib>
 #include <new>
 
 using promoviews::child;
@@ -74,22 +69,13 @@ void TuiChuView::onRun() {
         addIcon();
     } else {
         FC_LOGD(kTag, "http tuichu_app name : MoxiData::getInstance()->getISAPPQUEST");
-        auto* poll = engine::RepeatForever::create(
-            engine::Sequence::createWith(engine::DelayTime::create(0.1f), engine::CallFunc::create([this] { getHttp(); })));
-        poll->setTag(kPollTag);
-        runAction(poll);
+        promoviews::startPoll(this, kPollTag, [this] { getHttp(); });
     }
 
-    const float width = engine::Director::getInstance().getWinSize().width;
-    setPositionX(-width);
-    runAction(engine::EaseBackOut::create(engine::MoveTo::create(0.5f, {0.f, 0.f})));
+    promoviews::slideIn(this);
 }
 
-void TuiChuView::fillFreeIndex() {
-    freeIndex.clear();
-    const int n = static_cast<int>(AppManager::getInstance().TuiChuList.size());
-    for (int i = 0; i < n; ++i) freeIndex.push_back(i);
-}
+void TuiChuView::fillFreeIndex() { freeIndex.fill(AppManager::getInstance().TuiChuList.size()); }
 
 void TuiChuView::getHttp() {
     if (!AppManager::getInstance().IsTuiChu) return;
@@ -99,23 +85,12 @@ void TuiChuView::getHttp() {
     addIcon();
 }
 
-int TuiChuView::getSuiJiShu() {
-    if (freeIndex.empty()) return -1;
-    const std::size_t k = static_cast<std::size_t>(std::rand()) % freeIndex.size();
-    const int drawn = freeIndex[k];
-    freeIndex.erase(freeIndex.begin() + static_cast<std::ptrdiff_t>(k));
-    return drawn;
-}
+int TuiChuView::getSuiJiShu() { return freeIndex.draw(); }
 
 void TuiChuView::addIcon() {
-    engine::Node* slots = child(getUINode(), kSlots);
-    if (!slots) return;
-    const int c = iconCount;
-    if (c >= static_cast<int>(slots->getChildrenCount()) ||
-        static_cast<int>(AppManager::getInstance().TuiChuList.size()) < c + 1)
-        return;
-    ++iconCount;
-    engine::Node* slot = slots->getChildren()[static_cast<std::size_t>(c)];
+    engine::Node* slot =
+        promoviews::takeNextSlot(child(getUINode(), kSlots), iconCount, AppManager::getInstance().TuiChuList.size());
+    if (!slot) return;
     appIndex = getSuiJiShu();
     if (appIndex == -1) return;
     addIcon(slot, appIndex);
@@ -128,10 +103,7 @@ void TuiChuView::addIcon(engine::Node* slot, int index) {
     const APP_TYPE& app = manager.TuiChuList[static_cast<std::size_t>(index)];
     if (!app.app_icon) {
         manager.addPngHttp2(index);
-        engine::WeakPtr<engine::Node> weakSlot(slot);
-        runAction(engine::Sequence::createWith(engine::DelayTime::create(0.1f), engine::CallFunc::create([this, weakSlot, index] {
-                                                   if (engine::RefPtr<engine::Node> s = weakSlot.lock()) addIcon(s.get(), index);
-                                               })));
+        promoviews::retryLater(this, slot, 0.1f, [this, index](engine::Node* s) { addIcon(s, index); });
         return;
     }
     slot->setVisible(true);
@@ -180,9 +152,7 @@ void TuiChuView::onTouchEnded(engine::Touch*, engine::Event*) {
     const std::string& name = clicked->getName();
     if (name == "close") {
         isTouch = false;
-        const float width = engine::Director::getInstance().getWinSize().width;
-        runAction(engine::Sequence::createWith(engine::EaseBackIn::create(engine::MoveTo::create(0.5f, {width, 0.f})),
-                                               engine::RemoveSelf::create()));
+        runAction(engine::Sequence::createWith(promoviews::slideAway(), engine::RemoveSelf::create()));
     } else if (name == "tuichu") {
         MoxiSDKManager::onExit();
     } else if (name == "more_apps") {

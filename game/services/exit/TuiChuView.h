@@ -1,10 +1,7 @@
 #pragma once
 
 #include "framework/SUIView.h"
-
-#include <vector>
-
-struct APP_TYPE;
+#include "services/PromoViews.h"
 
 /// The exit dialog of the back key: over a dimmed screen up to three random apps of the exit
 /// list, the way out, a close button and the button to the app wall. Spinners stand in the slots
@@ -44,7 +41,7 @@ private:
     void fillFreeIndex();
 
     bool isTouch = true;
-    std::vector<int> freeIndex;
+    promoviews::FreeIndex freeIndex;
     int appIndex = -1;
     int iconCount = 0;
 };

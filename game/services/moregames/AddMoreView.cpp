@@ -61,18 +61,11 @@ void AddMoreView::onRun() {
         fillFreeIndex();
         addIcon();
     } else {
-        auto* poll = engine::RepeatForever::create(
-            engine::Sequence::createWith(engine::DelayTime::create(0.1f), engine::CallFunc::create([this] { getHttp(); })));
-        poll->setTag(kPollTag);
-        runAction(poll);
+        promoviews::startPoll(this, kPollTag, [this] { getHttp(); });
     }
 }
 
-void AddMoreView::fillFreeIndex() {
-    freeIndex.clear();
-    const int n = static_cast<int>(AppManager::getInstance().HuoBaoList.size());
-    for (int i = 0; i < n; ++i) freeIndex.push_back(i);
-}
+void AddMoreView::fillFreeIndex() { freeIndex.fill(AppManager::getInstance().HuoBaoList.size()); }
 
 void AddMoreView::getHttp() {
     const AppManager& manager = AppManager::getInstance();
@@ -82,13 +75,7 @@ void AddMoreView::getHttp() {
     addIcon();
 }
 
-int AddMoreView::getSuiJiShu() {
-    if (freeIndex.empty()) return -1;
-    const std::size_t k = static_cast<std::size_t>(std::rand()) % freeIndex.size();
-    const int drawn = freeIndex[k];
-    freeIndex.erase(freeIndex.begin() + static_cast<std::ptrdiff_t>(k));
-    return drawn;
-}
+int AddMoreView::getSuiJiShu() { return freeIndex.draw(); }
 
 void AddMoreView::addIcon() {
     engine::Node* root = slots();
@@ -125,10 +112,7 @@ void AddMoreView::addIcon(engine::Node* slot, int index) {
         } else {
             manager.addPngHttp3(index);
         }
-        engine::WeakPtr<engine::Node> weakSlot(slot);
-        runAction(engine::Sequence::createWith(engine::DelayTime::create(0.1f), engine::CallFunc::create([this, weakSlot, index] {
-                                                   if (engine::RefPtr<engine::Node> s = weakSlot.lock()) addIcon(s.get(), index);
-                                               })));
+        promoviews::retryLater(this, slot, 0.1f, [this, index](engine::Node* s) { addIcon(s, index); });
         return;
     }
 

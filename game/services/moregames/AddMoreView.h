@@ -1,8 +1,7 @@
 #pragma once
 
 #include "framework/MoxiBaseView.h"
-
-#include <vector>
+#include "services/PromoViews.h"
 
 /// Three promoted apps on the title's more-games button: one of the new list, then two of the
 /// hot list, each with its icon and name; once all three are there they wobble in turn. Hidden
@@ -42,7 +41,7 @@ private:
     engine::Node* labelOf(const engine::Node* slot) const;
     void fillFreeIndex();
 
-    std::vector<int> freeIndex;
+    promoviews::FreeIndex freeIndex;
     int iconCount = 0;
     int appIndex = -1;
 };

@@ -8,17 +8,13 @@
 #include "services/applist/AppManager.h"
 
 #include "engine/action/ActionComposites.h"
-#include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstants.h"
-#include "engine/action/ActionMove.h"
 #include "engine/action/CallFunc.h"
-#include "engine/action/DelayTime.h"
 #include "engine/event/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprite/Sprite.h"
 
-#include <cstdlib>
 #include <new>
 
 using promoviews::child;
@@ -87,22 +83,13 @@ void CaiNiXiHuanView::onRun() {
         fillFreeIndex();
         addIcon();
     } else {
-        auto* poll = engine::RepeatForever::create(
-            engine::Sequence::createWith(engine::DelayTime::create(0.1f), engine::CallFunc::create([this] { getHttp(); })));
-        poll->setTag(kPollTag);
-        runAction(poll);
+        promoviews::startPoll(this, kPollTag, [this] { getHttp(); });
     }
 
-    const float width = engine::Director::getInstance().getWinSize().width;
-    setPositionX(-width);
-    runAction(engine::EaseBackOut::create(engine::MoveTo::create(0.5f, {0.f, 0.f})));
+    promoviews::slideIn(this);
 }
 
-void CaiNiXiHuanView::fillFreeIndex() {
-    freeIndex.clear();
-    const int n = static_cast<int>(AppManager::getInstance().HuoBaoList.size());
-    for (int i = 0; i < n; ++i) freeIndex.push_back(i);
-}
+void CaiNiXiHuanView::fillFreeIndex() { freeIndex.fill(AppManager::getInstance().HuoBaoList.size()); }
 
 void CaiNiXiHuanView::getHttp() {
     if (!AppManager::getInstance().IsHuoBao) return;
@@ -111,23 +98,11 @@ void CaiNiXiHuanView::getHttp() {
     addIcon();
 }
 
-int CaiNiXiHuanView::getSuiJiShu() {
-    if (freeIndex.empty()) return -1;
-    const std::size_t k = static_cast<std::size_t>(std::rand()) % freeIndex.size();
-    const int drawn = freeIndex[k];
-    freeIndex.erase(freeIndex.begin() + static_cast<std::ptrdiff_t>(k));
-    return drawn;
-}
+int CaiNiXiHuanView::getSuiJiShu() { return freeIndex.draw(); }
 
 void CaiNiXiHuanView::addIcon() {
-    engine::Node* root = slots();
-    if (!root) return;
-    const int c = iconCount;
-    if (c >= static_cast<int>(root->getChildrenCount()) ||
-        static_cast<int>(AppManager::getInstance().HuoBaoList.size()) < c + 1)
-        return;
-    ++iconCount;
-    engine::Node* slot = root->getChildren()[static_cast<std::size_t>(c)];
+    engine::Node* slot = promoviews::takeNextSlot(slots(), iconCount, AppManager::getInstance().HuoBaoList.size());
+    if (!slot) return;
     appIndex = getSuiJiShu();
     if (appIndex == -1) return;
     addIcon(slot, appIndex);
@@ -156,10 +131,7 @@ void CaiNiXiHuanView::addIcon(engine::Node* slot, int index) {
         spinner->setPosition(ui->convertToNodeSpace(slot->getParent()->convertToWorldSpace(slot->getPosition())));
     }
     manager.addPngHttp3(index);
-    engine::WeakPtr<engine::Node> weakSlot(slot);
-    runAction(engine::Sequence::createWith(engine::DelayTime::create(0.01f), engine::CallFunc::create([this, weakSlot, index] {
-                                               if (engine::RefPtr<engine::Node> s = weakSlot.lock()) addIcon(s.get(), index);
-                                           })));
+    promoviews::retryLater(this, slot, 0.01f, [this, index](engine::Node* s) { addIcon(s, index); });
 }
 
 bool CaiNiXiHuanView::onTouchBegan(engine::Touch* touch, engine::Event*) {
@@ -198,8 +170,7 @@ void CaiNiXiHuanView::onTouchEnded(engine::Touch*, engine::Event*) {
     }
     if (clicked->getName() == "btn_close") {
         isTouch = false;
-        const float width = engine::Director::getInstance().getWinSize().width;
-        runAction(engine::Sequence::createWith(engine::EaseBackIn::create(engine::MoveTo::create(0.5f, {width, 0.f})),
+        runAction(engine::Sequence::createWith(promoviews::slideAway(),
                                                engine::CallFunc::create([] { game_resume(currentScreen()); }),
                                                engine::RemoveSelf::create()));
     } else if (clicked->getName() == "btn_more") {

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "framework/MoxiBaseView.h"
-
-#include <vector>
+#include "services/PromoViews.h"
 
 /// The you-may-like popup of the final show: random apps of the hot list, one in each slot of
 /// its layout, a button to the app wall and a close button. The screen under it is paused from
@@ -38,7 +37,7 @@ private:
     engine::Node* slots() const;
 
     bool isTouch = true;
-    std::vector<int> freeIndex;
+    promoviews::FreeIndex freeIndex;
     int appIndex = -1;
     int iconCount = 0;
 };
