@@ -1,16 +1,11 @@
 #include "scenes/dress/DressListView.h"
 
 #include "framework/MoxiData.h"
-#include "framework/MoxiReaderManager.h"
-#include "framework/MoxiScreenManager.h"
 #include "scenes/dress/DressView.h"
 
 #include "engine/base/Log.h"
-#include "engine/sprite/Sprite.h"
 
 #include <new>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -64,9 +59,6 @@ void putOn(DressView* room, int list, int value, MoxiListIconView* icon, const e
     }
 }
 
-/// "toufa_ui" for the prefix "2/2/toufa_ui".
-std::string iconNodeName(const std::string& prefix) { return prefix.substr(prefix.rfind('/') + 1); }
-
 } // namespace
 
 const DressCategory* findDressCategory(int list) {
@@ -85,44 +77,11 @@ const DressCategory* findDressCategoryByButton(const std::string& button) {
 
 DressListView* DressListView::create() { return finishCreate(new (std::nothrow) DressListView()); }
 
-void DressListView::onRun() {
-    engine::Node* ui = MoxiReaderManager::getNodeFromStudio(kLayout, ALIGNTYPE_RIGHT_MIDDLE, SCALETYPE_HEIGHT, 680.f, 1024.f);
-    setUINode(ui);
-    addChild(ui);
-}
-
 void DressListView::onAddList(int list) {
     const DressCategory* category = findDressCategory(list);
-    std::vector<MoxiListIconView*> icons;
-    if (category) {
-        for (int i = 0; i <= category->lastIcon; ++i) {
-            DressListIconView* icon = DressListIconView::create();
-            if (!icon) continue;
-            icon->setIconNum(i);
-            icon->setIconStyle(list);
-            icon->setListView(this);
-            icon->addFile(category->iconPrefix + std::to_string(i) + ".png");
-            // Named after its picture and tagged with its number, so a script can point at it.
-            icon->setName(iconNodeName(category->iconPrefix));
-            icon->setTag(i);
-            icons.push_back(icon);
-        }
-    } else {
-        FC_LOGW(kTag, "no girl's category %d; the strip stays empty", list);
-    }
-    // The strip takes its own reference to each icon and lets the earlier set go.
-    addIconView(icons, LIST_VERTICAL);
-    setIsDroped(category != nullptr);
-    onListVisible(true);
-    onRunEndSlideStart();
-}
-
-void DressListView::onDropListMoved(engine::Touch* touch) {
-    if (getDropingView()) onDropMove(touch);
-}
-
-void DressListView::onDropEndCallBack(engine::Touch*) {
-    if (getDropingView()) onRemoveDropView(DROP_NODE_SHOW);
+    if (!category) FC_LOGW(kTag, "no girl's category %d; the strip stays empty", list);
+    fillStrip(list, category ? category->iconPrefix : nullptr, category ? category->lastIcon : -1,
+              [] { return DressListIconView::create(); });
 }
 
 // --- Icon -----------------------------------------------------------------------------------
@@ -143,8 +102,5 @@ void DressListIconView::onClick() {
         putOn(room, category->list, category->iconZeroStores, nullptr, engine::Vec2{});
         return;
     }
-    // A copy dragged out of the strip starts the flight where it was let go.
-    engine::Sprite* copy = list->getDropingView();
-    const engine::Vec2 from = MoxiScreenManager::getScreenNodePosition(copy ? static_cast<engine::Node*>(copy) : this);
-    putOn(room, category->list, n, this, from);
+    putOn(room, category->list, n, this, DressStripView::flightStart(this));
 }

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "framework/MoxiListIconView.h"
-#include "framework/MoxiListView.h"
+#include "scenes/dress/DressStripView.h"
 
-namespace engine {
-class Touch;
-}
+#include <string>
 
 /// The girl's categories; the word of each names its tray button and its slot.
 enum DRESS_LIST {
@@ -35,19 +33,13 @@ const DressCategory* findDressCategory(int list);
 const DressCategory* findDressCategoryByButton(const std::string& button);
 
 /// The girl's item strip on the right edge ("frame_list.csb").
-class DressListView : public MoxiListView {
+class DressListView : public DressStripView {
 public:
-    static constexpr const char* kLayout = "frame_list.csb";
-
     static DressListView* create();
 
-    void onRun() override;
     /// Fills the strip with the icons of one category and slides it in; a value outside the table
     /// gives an empty strip from which nothing is dragged.
     void onAddList(int list);
-    void onDropListMoved(engine::Touch* touch) override;
-    /// The dragged copy flies back onto its icon (the item was already put on).
-    void onDropEndCallBack(engine::Touch* touch) override;
 
 protected:
     DressListView() = default;

@@ -1,15 +1,11 @@
 #include "scenes/petdress/PetDressListView.h"
 
 #include "framework/MoxiData.h"
-#include "framework/MoxiReaderManager.h"
-#include "framework/MoxiScreenManager.h"
 #include "scenes/petdress/PetDressView.h"
 
 #include "engine/base/Log.h"
-#include "engine/sprite/Sprite.h"
 
 #include <new>
-#include <vector>
 
 namespace {
 
@@ -51,9 +47,6 @@ void putOn(PetDressView* room, int list, int value, MoxiListIconView* icon, cons
     }
 }
 
-/// "toufa_ui" for the prefix "2/2/toufa_ui".
-std::string iconNodeName(const std::string& prefix) { return prefix.substr(prefix.rfind('/') + 1); }
-
 } // namespace
 
 const PetDressCategory* findPetDressCategory(int list) {
@@ -72,44 +65,11 @@ const PetDressCategory* findPetDressCategoryByButton(const std::string& button) 
 
 PetDressListView* PetDressListView::create() { return finishCreate(new (std::nothrow) PetDressListView()); }
 
-void PetDressListView::onRun() {
-    engine::Node* ui = MoxiReaderManager::getNodeFromStudio(kLayout, ALIGNTYPE_RIGHT_MIDDLE, SCALETYPE_HEIGHT, 680.f, 1024.f);
-    setUINode(ui);
-    addChild(ui);
-}
-
 void PetDressListView::onAddList(int list) {
     const PetDressCategory* category = findPetDressCategory(list);
-    std::vector<MoxiListIconView*> icons;
-    if (category) {
-        for (int i = 0; i <= kLastIcon; ++i) {
-            PetDressListIconView* icon = PetDressListIconView::create();
-            if (!icon) continue;
-            icon->setIconNum(i);
-            icon->setIconStyle(list);
-            icon->setListView(this);
-            icon->addFile(category->iconPrefix + std::to_string(i) + ".png");
-            // Named after its picture and tagged with its number, so a script can point at it.
-            icon->setName(iconNodeName(category->iconPrefix));
-            icon->setTag(i);
-            icons.push_back(icon);
-        }
-    } else {
-        FC_LOGW(kTag, "no pet's category %d; the strip stays empty", list);
-    }
-    // The strip takes its own reference to each icon and lets the earlier set go.
-    addIconView(icons, LIST_VERTICAL);
-    setIsDroped(category != nullptr);
-    onListVisible(true);
-    onRunEndSlideStart();
-}
-
-void PetDressListView::onDropListMoved(engine::Touch* touch) {
-    if (getDropingView()) onDropMove(touch);
-}
-
-void PetDressListView::onDropEndCallBack(engine::Touch*) {
-    if (getDropingView()) onRemoveDropView(DROP_NODE_SHOW);
+    if (!category) FC_LOGW(kTag, "no pet's category %d; the strip stays empty", list);
+    fillStrip(list, category ? category->iconPrefix : nullptr, kLastIcon,
+              [] { return PetDressListIconView::create(); });
 }
 
 // --- Icon -----------------------------------------------------------------------------------
@@ -132,7 +92,5 @@ void PetDressListIconView::onClick() {
         putOn(room, category->list, 1, nullptr, engine::Vec2{});
         return;
     }
-    engine::Sprite* copy = list->getDropingView();
-    const engine::Vec2 from = MoxiScreenManager::getScreenNodePosition(copy ? static_cast<engine::Node*>(copy) : this);
-    putOn(room, category->list, n, this, from);
+    putOn(room, category->list, n, this, DressStripView::flightStart(this));
 }

@@ -1,13 +1,9 @@
 #pragma once
 
 #include "framework/MoxiListIconView.h"
-#include "framework/MoxiListView.h"
+#include "scenes/dress/DressStripView.h"
 
 #include <string>
-
-namespace engine {
-class Touch;
-}
 
 /// The pet's categories; the word of each names its tray button and its slot.
 enum PETDRESS_LIST {
@@ -31,20 +27,15 @@ const PetDressCategory* findPetDressCategory(int list);
 const PetDressCategory* findPetDressCategoryByButton(const std::string& button);
 
 /// The pet's item strip on the right edge ("frame_list.csb").
-class PetDressListView : public MoxiListView {
+class PetDressListView : public DressStripView {
 public:
-    static constexpr const char* kLayout = "frame_list.csb";
     static constexpr int kLastIcon = 10;
 
     static PetDressListView* create();
 
-    void onRun() override;
     /// Fills the strip with the icons of one category and slides it in; a value outside the table
     /// gives an empty strip from which nothing is dragged.
     void onAddList(int list);
-    void onDropListMoved(engine::Touch* touch) override;
-    /// The dragged copy flies back onto its icon (the item was already put on).
-    void onDropEndCallBack(engine::Touch* touch) override;
 
 protected:
     PetDressListView() = default;
