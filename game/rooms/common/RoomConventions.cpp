@@ -1,11 +1,14 @@
 #include "rooms/common/RoomConventions.h"
 
+#include "framework/MoxiBaseView.h"
 #include "framework/MoxiButtonLayer.h"
 #include "framework/MoxiDropView.h"
+#include "framework/MoxiReaderManager.h"
 #include "framework/MoxiSoundManager.h"
 #include "framework/MoxiViewRegistry.h"
 
 #include "engine/action/ActionComposites.h"
+#include "engine/action/ActionFade.h"
 #include "engine/action/ActionInstants.h"
 #include "engine/action/ActionScale.h"
 #include "engine/action/CallFunc.h"
@@ -26,6 +29,8 @@ constexpr float kPulseHalf = 0.5f;
 constexpr float kPulseScale = 1.2f;
 constexpr int kTreatmentTrophy = 2;
 constexpr const char* kToolAppears = "daojuchuxian.mp3";
+constexpr float kVeilFade = 0.5f;
+constexpr float kVeilCover = 10000.f;
 } // namespace
 
 uint8_t stepOpacity(uint8_t opacity, int target) {
@@ -38,6 +43,45 @@ engine::Node* child(engine::Node* parent, const std::string& name) {
 }
 
 engine::Node* childByTag(engine::Node* parent, int tag) { return parent ? parent->getChildByTag(tag) : nullptr; }
+
+bool isOwnChild(const engine::Node* parent, const engine::Node* handle) {
+    if (!parent || !handle) return false;
+    for (const engine::Node* c : parent->getChildren())
+        if (c == handle) return true;
+    return false;
+}
+
+void addRoomLayouts(MoxiBaseView* view, const char* background, const char* layout) {
+    engine::Node* bg = MoxiReaderManager::getNodeFromStudio680_1024(background, ALIGNTYPE_CENTER, SCALETYPE_COVER);
+    view->setUIBgNode(bg);
+    view->addChild(bg);
+    engine::Node* ui = MoxiReaderManager::getNodeFromStudio680_1024(layout, ALIGNTYPE_BOTTOM_CENTER, SCALETYPE_FIT);
+    view->setUINode(ui);
+    view->addChild(ui);
+}
+
+void showChosenPet(engine::Node* pets, int pet, const std::function<void(engine::Node*)>& setUp) {
+    if (!pets) return;
+    for (engine::Node* node : pets->getChildren()) {
+        if (node->getTag() != pet) {
+            node->setOpacity(kPresent);
+            node->setVisible(false);
+            continue;
+        }
+        node->setOpacity(kDone);
+        setUp(node);
+    }
+}
+
+void raiseVeil(engine::Node* veil) {
+    if (!veil) return;
+    veil->runAction(engine::FadeTo::create(kVeilFade, kDone));
+    veil->setScale(kVeilCover, kVeilCover);
+}
+
+void lowerVeil(engine::Node* veil) {
+    if (veil) veil->runAction(engine::FadeTo::create(kVeilFade, kPresent));
+}
 
 engine::Node* path(engine::Node* root, std::initializer_list<const char*> names) {
     engine::Node* node = root;

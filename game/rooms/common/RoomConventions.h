@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
 namespace engine {
 class Node;
 }
+class MoxiBaseView;
 class MoxiDropView;
 
 /// What the hospital's rooms share.
@@ -40,6 +42,23 @@ engine::Node* childByTag(engine::Node* parent, int tag);
 engine::Node* path(engine::Node* root, std::initializer_list<const char*> names);
 /// Whether the node exists and has exactly this opacity.
 bool hasOpacity(const engine::Node* node, uint8_t opacity);
+/// Whether `handle` is one of `parent`'s children. The handle is only compared, never read, so a
+/// tray's process-wide handle left by a tray that is gone is safe to ask about.
+bool isOwnChild(const engine::Node* parent, const engine::Node* handle);
+
+/// A treatment room's two layouts, drawn for the 680 x 1024 design: `background` covering the
+/// window as the view's background node, then `layout` fitted at the bottom centre as its UI node.
+void addRoomLayouts(MoxiBaseView* view, const char* background, const char* layout);
+
+/// Every child of `pets` but the one tagged `pet` at opacity 1 and hidden: nothing ever touches
+/// another pet, and hidden its pictures cost no blend a frame. The chosen one at 255, then handed
+/// to `setUp`.
+void showChosenPet(engine::Node* pets, int pet, const std::function<void(engine::Node*)>& setUp);
+
+/// The grey veil over the room: it fades in (0.5 s) grown over the whole window, and fades back
+/// to opacity 1.
+void raiseVeil(engine::Node* veil);
+void lowerVeil(engine::Node* veil);
 
 /// The eye blink every room plays on a character: `runner` repeats for ever: hide `eyesShut`
 /// (eyes open), wait 2 s, show it, wait 0.1 s. A missing overlay is logged and nothing runs.

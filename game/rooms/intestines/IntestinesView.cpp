@@ -9,7 +9,6 @@
 #include "framework/MoxiDragonBonesManager.h"
 #include "framework/MoxiEffectLayer.h"
 #include "framework/MoxiEffectManager.h"
-#include "framework/MoxiReaderManager.h"
 
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
@@ -34,8 +33,6 @@ constexpr const char* kTag = "IntestinesView";
 constexpr float kEyesOpen = 2.f;
 constexpr float kEyesShut = 0.1f;
 
-constexpr float kVeilFade = 0.5f;
-constexpr float kVeilCover = 10000.f;
 constexpr Vec2 kCloseUpShown{341.45f, 560.96f};
 constexpr Vec2 kCloseUpAway{-341.45f, 560.96f};
 constexpr float kSlide = 0.5f;
@@ -98,13 +95,7 @@ Node* IntestinesView::getBinHolder() const { return room::child(getBin(), "laji"
 Node* IntestinesView::getPlate() const { return uiChild("shiwu"); }
 
 void IntestinesView::onRun() {
-    Node* background =
-        MoxiReaderManager::getNodeFromStudio680_1024(kBackgroundLayout, ALIGNTYPE_CENTER, SCALETYPE_COVER);
-    setUIBgNode(background);
-    addChild(background);
-    Node* ui = MoxiReaderManager::getNodeFromStudio680_1024(kLayout, ALIGNTYPE_BOTTOM_CENTER, SCALETYPE_FIT);
-    setUINode(ui);
-    addChild(ui);
+    room::addRoomLayouts(this, kBackgroundLayout, kLayout);
 
     if (SkinListView* list = SkinListView::create()) {
         cakeList = list;
@@ -138,17 +129,10 @@ void IntestinesView::addInItPet() {
     MoxiData& data = MoxiData::getInstance();
     const int pet = data.getPet();
     if (Node* pets = uiChild("pet")) {
-        for (Node* node : pets->getChildren()) {
-            if (node->getTag() != pet) {
-                node->setOpacity(room::kPresent);
-                // Nothing ever touches another pet; hidden too, its pictures cost no blend a frame.
-                node->setVisible(false);
-                continue;
-            }
-            node->setOpacity(room::kDone);
+        room::showChosenPet(pets, pet, [this](Node* node) {
             if (Node* body = room::child(node, "shenti_")) body->setOpacity(room::kPresent);
             startEyeBlink(room::child(node, "eye"), room::child(node, "biyan"));
-        }
+        });
     } else {
         FC_LOGE(kTag, "the layout has no \"pet\"");
     }
@@ -202,10 +186,7 @@ void IntestinesView::addInItPet() {
 void IntestinesView::addFace() {
     MoxiEffectLayer* hints = MoxiEffectLayer::getInstance();
     hints->removeClickHead();
-    if (Node* veil = uiChild("hui_")) {
-        veil->runAction(engine::FadeTo::create(kVeilFade, room::kDone));
-        veil->setScale(kVeilCover, kVeilCover);
-    }
+    room::raiseVeil(uiChild("hui_"));
     Node* closeUp = getCloseUp();
     if (!closeUp) {
         FC_LOGE(kTag, "\"kuang\" has no close-up for pet %d", MoxiData::getInstance().getPet());
@@ -369,7 +350,7 @@ void IntestinesView::onThingEnded(engine::Touch* touch) {
         if (Node* n = room::child(pet, name)) n->setVisible(false);
     }
     if (Node* body = room::child(pet, "shenti_")) body->setOpacity(room::kDone);
-    if (Node* veil = uiChild("hui_")) veil->runAction(engine::FadeTo::create(kVeilFade, room::kPresent));
+    room::lowerVeil(uiChild("hui_"));
     if (Node* bin = getBin()) {
         bin->runAction(engine::Sequence::createWith(
             engine::DelayTime::create(kBinLeaveDelay), engine::CallFunc::create([] { room::playToolAppears(); }),
@@ -399,10 +380,7 @@ void IntestinesView::onThingEnded(engine::Touch* touch) {
 void IntestinesView::onBellyMoved(engine::Touch* touch) {
     if (isSwipeEnabled && touchStart.y - touch->getLocation().y > kSwipeDistance) {
         isSwipeEnabled = false;
-        if (Node* veil = uiChild("hui_")) {
-            veil->runAction(engine::FadeTo::create(kVeilFade, room::kDone));
-            veil->setScale(kVeilCover, kVeilCover);
-        }
+        room::raiseVeil(uiChild("hui_"));
         if (Node* panel = uiChild("changwei"))
             panel->runAction(engine::EaseBackOut::create(engine::MoveTo::create(kSlide, kPanelShown)));
     }
@@ -465,12 +443,10 @@ void IntestinesView::onBreakPiece(Node* piece) {
             IntestinesView* view = self.get();
             if (!view || view->piecesBroken != kPieceCount) return;
             // The tray is this room's child once the panel is open; the handle is read only then.
-            for (Node* child : view->getChildren()) {
-                if (child != IntestinesToolViewInstance) continue;
-                Node* sprayer = IntestinesToolViewInstance->tool("penshuiqi");
-                ToolTrayView::setUsable(sprayer, true);
-                MoxiEffectManager::getInstance().addFinishedPar(sprayer);
-            }
+            if (!room::isOwnChild(view, IntestinesToolViewInstance)) return;
+            Node* sprayer = IntestinesToolViewInstance->tool("penshuiqi");
+            ToolTrayView::setUsable(sprayer, true);
+            MoxiEffectManager::getInstance().addFinishedPar(sprayer);
         })));
 }
 
@@ -479,7 +455,7 @@ void IntestinesView::onEndTreatment() {
     // hand-over's delay would ask again: the closing must come once.
     if (treatmentEnded_) return;
     treatmentEnded_ = true;
-    if (Node* veil = uiChild("hui_")) veil->runAction(engine::FadeTo::create(kVeilFade, room::kPresent));
+    room::lowerVeil(uiChild("hui_"));
     if (Node* panel = uiChild("changwei")) {
         panel->runAction(engine::Spawn::create({engine::EaseBackIn::create(engine::MoveTo::create(kSlide, kPanelAway)),
                                                 engine::FadeTo::create(kSlide, room::kWiped)}));

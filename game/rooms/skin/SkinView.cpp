@@ -7,7 +7,6 @@
 #include "framework/MoxiData.h"
 #include "framework/MoxiDrawManager.h"
 #include "framework/MoxiEffectManager.h"
-#include "framework/MoxiReaderManager.h"
 #include "framework/MoxiScreenManager.h"
 #include "framework/MoxiSoundManager.h"
 
@@ -51,8 +50,6 @@ constexpr float kScissorsChosenScale = 1.5f;
 constexpr float kRockHalf = 0.5f;
 constexpr float kRockAngle = 20.f;
 
-constexpr float kVeilFade = 0.5f;
-constexpr float kVeilCover = 10000.f;
 constexpr Vec2 kDialogueShown{443.97f, 207.2f};
 constexpr Vec2 kDialogueAway{1443.97f, 207.2f};
 constexpr float kDialogueSlide = 0.5f;
@@ -82,13 +79,7 @@ Node* SkinView::uiChild(const char* name) const { return room::child(getUINode()
 Node* SkinView::petLayer(const char* name) const { return room::child(getPetNode(), name); }
 
 void SkinView::onRun() {
-    Node* background =
-        MoxiReaderManager::getNodeFromStudio680_1024(kBackgroundLayout, ALIGNTYPE_CENTER, SCALETYPE_COVER);
-    setUIBgNode(background);
-    addChild(background);
-    Node* ui = MoxiReaderManager::getNodeFromStudio680_1024(kLayout, ALIGNTYPE_BOTTOM_CENTER, SCALETYPE_FIT);
-    setUINode(ui);
-    addChild(ui);
+    room::addRoomLayouts(this, kBackgroundLayout, kLayout);
 
     if (SkinToolView* tray = SkinToolView::create()) {
         addChild(tray);
@@ -116,19 +107,12 @@ void SkinView::onExit() {
 void SkinView::addInItPet() {
     const int pet = MoxiData::getInstance().getPet();
     if (Node* pets = uiChild("pet")) {
-        for (Node* node : pets->getChildren()) {
-            if (node->getTag() != pet) {
-                node->setOpacity(room::kPresent);
-                // Nothing ever touches another pet; hidden too, its pictures cost no blend a frame.
-                node->setVisible(false);
-                continue;
-            }
-            node->setOpacity(room::kDone);
+        room::showChosenPet(pets, pet, [this](Node* node) {
             for (const char* layer : {"yaogao", "hong", "pi", "mao"}) {
                 if (Node* n = room::child(node, layer)) n->setOpacity(room::kPresent);
             }
             room::startEyeBlink(this, room::path(node, {"tou", "biyan"}));
-        }
+        });
     } else {
         FC_LOGE(kTag, "the layout has no \"pet\"");
     }
@@ -181,9 +165,7 @@ void SkinView::addRemoveYiQi() {
         detector->runAction(engine::EaseBackIn::create(engine::MoveTo::create(kDetectorLeave, kDetectorAway)));
     }
     // The tray is this room's child for the room's whole life; the handle is read only if it is.
-    SkinToolView* tray = nullptr;
-    for (Node* child : getChildren())
-        if (child == SkinToolViewInstance) tray = SkinToolViewInstance;
+    SkinToolView* tray = room::isOwnChild(this, SkinToolViewInstance) ? SkinToolViewInstance : nullptr;
     if (!tray) {
         FC_LOGE(kTag, "the room has no tray to hand the laser over");
         return;
@@ -361,10 +343,7 @@ void SkinView::addJuQing() {
     SkinListView* list = getSkinList();
     if (list) list->onListVisible(false);
     Node* veil = uiChild("hui_");
-    if (veil) {
-        veil->runAction(engine::FadeTo::create(kVeilFade, room::kDone));
-        veil->setScale(kVeilCover, kVeilCover);
-    }
+    room::raiseVeil(veil);
     Node* box = uiChild("duihuakuang");
     if (!box) {
         FC_LOGE(kTag, "the layout has no dialogue box \"duihuakuang\"");
@@ -382,7 +361,7 @@ void SkinView::addJuQing() {
         engine::EaseBackIn::create(engine::MoveTo::create(kDialogueSlide, kDialogueAway)),
         engine::CallFunc::create([heart, weakVeil, weakList] {
             if (Node* h = heart.get()) h->setVisible(true);
-            if (Node* v = weakVeil.get()) v->runAction(engine::FadeTo::create(kVeilFade, room::kPresent));
+            room::lowerVeil(weakVeil.get());
             if (SkinListView* l = weakList.get()) l->onListVisible(true);
         })));
 }
