@@ -4,6 +4,7 @@
 
 #include "framework/MoxiData.h"
 #include "framework/MoxiEffectManager.h"
+#include "framework/MoxiReaderManager.h"
 
 #include "engine/action/ActionComposites.h"
 #include "engine/action/ActionScale.h"
@@ -39,6 +40,22 @@ void ToolTrayView::handOver(Node* tool, Node* next) {
 }
 
 engine::LoadingBar* ToolTrayView::getProgressBar() const { return progressBar.get(); }
+
+Node* ToolTrayView::frame() const { return room::child(getUINode(), "kuang"); }
+
+Node* ToolTrayView::tool(const char* name) const { return room::child(frame(), name); }
+
+void ToolTrayView::addTrayLayout(const char* layout) {
+    Node* ui = MoxiReaderManager::getNodeFromStudio680_1024(layout, ALIGNTYPE_RIGHT_MIDDLE, SCALETYPE_FIT);
+    setUINode(ui);
+    addChild(ui);
+}
+
+void ToolTrayView::setOnlyUsable(const char* first) {
+    Node* kuang = frame();
+    if (!kuang) return;
+    for (Node* t : kuang->getChildren()) setUsable(t, t->getName() == first);
+}
 
 MoxiBaseView* ToolTrayView::getRoom() const { return dynamic_cast<MoxiBaseView*>(getParent()); }
 

@@ -68,6 +68,11 @@ public:
     /// `tool` grey, a finishing burst on `next` and `next` white; null tools are skipped.
     static void handOver(engine::Node* tool, engine::Node* next);
 
+    /// The tray's frame "kuang", holding its tools, or null.
+    engine::Node* frame() const;
+    /// A tool of the frame by name, or null.
+    engine::Node* tool(const char* name) const;
+
     /// The loading bar while a tool's step runs, or null.
     engine::LoadingBar* getProgressBar() const;
     int getProgressPercent() const { return progressPercent; }
@@ -83,6 +88,11 @@ protected:
     virtual void onJinDuTiaoDone(engine::Node* layer, int target);
     /// The bar the step fills: the room's "jindutiao".
     virtual engine::Node* getProgressNode() const;
+
+    /// Loads `layout` as the tray's UI node, placed for the 680 x 1024 design at the right middle.
+    void addTrayLayout(const char* layout);
+    /// The tool named `first` white, every other tool of the frame grey.
+    void setOnlyUsable(const char* first);
 
     /// The room: the tray's parent view, or null before it has one.
     MoxiBaseView* getRoom() const;

@@ -5,7 +5,6 @@
 
 #include "framework/MoxiEffectLayer.h"
 #include "framework/MoxiEffectManager.h"
-#include "framework/MoxiReaderManager.h"
 #include "framework/MoxiScreenManager.h"
 #include "framework/MoxiSoundManager.h"
 
@@ -65,14 +64,8 @@ IntestinesToolView* IntestinesToolView::create() { return finishCreate(new (std:
 
 IntestinesView* IntestinesToolView::room() const { return dynamic_cast<IntestinesView*>(getParent()); }
 
-Node* IntestinesToolView::frame() const { return room::child(getUINode(), "kuang"); }
-
-Node* IntestinesToolView::tool(const char* name) const { return room::child(frame(), name); }
-
 void IntestinesToolView::onRun() {
-    Node* ui = MoxiReaderManager::getNodeFromStudio680_1024(kLayout, ALIGNTYPE_RIGHT_MIDDLE, SCALETYPE_FIT);
-    setUINode(ui);
-    addChild(ui);
+    addTrayLayout(kLayout);
     if (Node* kuang = frame()) {
         kuang->runAction(engine::Sequence::createWith(engine::DelayTime::create(kSlideInDelay),
                                                       engine::MoveTo::create(kSlideDuration, Vec2{kFrameX, kFrameY})));
@@ -83,11 +76,7 @@ void IntestinesToolView::onRun() {
     IntestinesToolViewInstance = this;
 }
 
-void IntestinesToolView::addInItTool() {
-    Node* kuang = frame();
-    if (!kuang) return;
-    for (Node* t : kuang->getChildren()) setUsable(t, t->getName() == kTweezers);
-}
+void IntestinesToolView::addInItTool() { setOnlyUsable(kTweezers); }
 
 bool IntestinesToolView::onTouchBegan(engine::Touch* touch, engine::Event*) {
     Node* kuang = frame();

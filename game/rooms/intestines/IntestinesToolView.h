@@ -46,8 +46,6 @@ public:
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
-    engine::Node* frame() const;
-    engine::Node* tool(const char* name) const;
     bool getIsBinAway() const { return isBinAway; }
 
 protected:

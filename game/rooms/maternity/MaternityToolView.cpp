@@ -92,8 +92,6 @@ void MaternityToolView::onRun() {
     MaternityToolViewInstance = this;
 }
 
-Node* MaternityToolView::frame() const { return room::child(getUINode(), "kuang"); }
-
 void MaternityToolView::addInItTool() {
     Node* kuang = frame();
     if (Node* second = room::child(kuang, "tool2")) second->setVisible(false);

@@ -36,7 +36,6 @@ protected:
     MaternityToolView() = default;
 
 private:
-    engine::Node* frame() const;
     /// The room's pet node: the child of the room's "pet" tagged with the chosen pet.
     engine::Node* petNode() const;
     engine::Node* roomNode(const char* name) const;

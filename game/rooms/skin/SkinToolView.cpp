@@ -6,7 +6,6 @@
 
 #include "framework/MoxiData.h"
 #include "framework/MoxiEffectLayer.h"
-#include "framework/MoxiReaderManager.h"
 #include "framework/MoxiScreenManager.h"
 #include "framework/MoxiSoundManager.h"
 
@@ -61,19 +60,13 @@ SkinToolView* SkinToolView::create() { return finishCreate(new (std::nothrow) Sk
 
 SkinView* SkinToolView::room() const { return dynamic_cast<SkinView*>(getParent()); }
 
-Node* SkinToolView::frame() const { return room::child(getUINode(), "kuang"); }
-
-Node* SkinToolView::tool(const char* name) const { return room::child(frame(), name); }
-
 Node* SkinToolView::petLayer(const char* name) const {
     SkinView* skin = room();
     return skin ? room::child(skin->getPetNode(), name) : nullptr;
 }
 
 void SkinToolView::onRun() {
-    Node* ui = MoxiReaderManager::getNodeFromStudio680_1024(kLayout, ALIGNTYPE_RIGHT_MIDDLE, SCALETYPE_FIT);
-    setUINode(ui);
-    addChild(ui);
+    addTrayLayout(kLayout);
     if (Node* kuang = frame()) {
         kuang->runAction(engine::Sequence::createWith(
             engine::DelayTime::create(kSlideInDelay),
@@ -85,11 +78,7 @@ void SkinToolView::onRun() {
     SkinToolViewInstance = this;
 }
 
-void SkinToolView::addInItTool() {
-    Node* kuang = frame();
-    if (!kuang) return;
-    for (Node* t : kuang->getChildren()) setUsable(t, t->getName() == kRazor);
-}
+void SkinToolView::addInItTool() { setOnlyUsable(kRazor); }
 
 bool SkinToolView::onTouchBegan(engine::Touch* touch, engine::Event*) {
     Node* picked = pickTool({frame()}, touch->getLocation());

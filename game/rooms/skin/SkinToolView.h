@@ -40,11 +40,6 @@ public:
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
-    /// The tray's frame "kuang", or null.
-    engine::Node* frame() const;
-    /// A tool of the frame by name, or null.
-    engine::Node* tool(const char* name) const;
-
 protected:
     SkinToolView() = default;
 
