@@ -2,19 +2,13 @@
 // the check-up and the whole maternity room back to the map. The title and the map are other
 // parts' scenes; until they are in the game a stand-in of each (a start button, the five map
 // steps) leads there, registered the way those parts register theirs.
-#include "app/AppDelegate.h"
-#include "app/MoxiGame.h"
-#include "desktop/Runner.h"
+#include "RunnerProcess.h"
 #include "framework/MoxiBaseView.h"
 #include "framework/MoxiScreenManager.h"
 #include "framework/MoxiViewRegistry.h"
 
-#include "engine/app/ApplicationDriver.h"
 #include "engine/event/Touch.h"
-#include "engine/host/HostBridge.h"
-#include "engine/scene/Director.h"
 #include "engine/sprite/Sprite.h"
-#include "engine/storage/KeyValueStore.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -95,50 +89,21 @@ TEST(HospitalWalk, TheSectionPlaysTheCheckUpAndTheMaternityRoomBackToTheMap) {
     const std::string section = hospitalSection();
     ASSERT_FALSE(section.empty()) << "the walkthrough has no hospital section";
 
-    engine::Director::getInstance().reset();
-    engine::KeyValueStore::resetInstance();
-    engine::HostDriver* before = engine::HostBridge::getInstance().driver();
-    engine::ApplicationDriver game([]() -> engine::Application* { return AppDelegate::onStartHook(); });
-    engine::HostBridge::getInstance().setDriver(&game);
-    MoxiGame::resetForTesting();
-    MoxiViewRegistry& registry = MoxiViewRegistry::getInstance();
-    if (!registry.hasSceneView(2))
-        registry.setSceneView(2, [] { return StandInScene::create(nullptr, {{"start", -1, 540.f, 700.f, 3}}); });
-    if (!registry.hasSceneView(3)) {
-        registry.setSceneView(3, [] {
-            std::vector<StandInScene::Button> steps;
-            for (int step = 1; step <= 5; ++step)
-                steps.push_back({"step", step, 180.f * float(step), 1200.f, step + 3});
-            return StandInScene::create("step", steps);
-        });
-    }
-
     fctest::TempDir dir;
-    dir.write("play.txt", "wait 4\nexpect-scene 2\ntap start\nwait 3\n" + section + "state final.json\n");
-    desktop::RunnerOptions options;
-    options.headless = true;
-    options.dataDir = (dir.path() / "data").string();
-    options.scriptFile = (dir.path() / "play.txt").string();
-    options.stateOut = (dir.path() / "state.json").string();
-    options.consent = true;
-    options.seed = kSeed;
-    options.promo = desktop::PromoMode::Off;
-    const fs::path cwd = fs::current_path();
-    fs::current_path(dir.path()); // the section's shots are relative to where the runner runs
-    int status = 0;
-    {
-        desktop::Runner runner(options, FC_ASSET_PACK_DIR);
-        status = runner.run();
-    }
-    fs::current_path(cwd);
-    // Kept under the build folder, to be looked at.
-    const fs::path shots = fs::path(FC_BINARY_DIR) / "test-shots" / "hospital-walk";
-    fs::create_directories(shots);
-    for (const auto& e : fs::directory_iterator(dir.path()))
-        if (e.path().extension() == ".png") fs::copy_file(e.path(), shots / e.path().filename(), fs::copy_options::overwrite_existing);
-    engine::HostBridge::getInstance().setDriver(before);
-    MoxiGame::resetForTesting();
-    engine::Director::getInstance().reset();
+    const int status = fctest::playTheGame(
+        dir, "wait 4\nexpect-scene 2\ntap start\nwait 3\n" + section + "state final.json\n", kSeed, "hospital-walk", [] {
+            MoxiViewRegistry& registry = MoxiViewRegistry::getInstance();
+            if (!registry.hasSceneView(2))
+                registry.setSceneView(2, [] { return StandInScene::create(nullptr, {{"start", -1, 540.f, 700.f, 3}}); });
+            if (!registry.hasSceneView(3)) {
+                registry.setSceneView(3, [] {
+                    std::vector<StandInScene::Button> steps;
+                    for (int step = 1; step <= 5; ++step)
+                        steps.push_back({"step", step, 180.f * float(step), 1200.f, step + 3});
+                    return StandInScene::create("step", steps);
+                });
+            }
+        });
     ASSERT_EQ(status, 0);
 
     rapidjson::Document doc;
@@ -155,9 +120,7 @@ TEST(HospitalWalk, TheSectionPlaysTheCheckUpAndTheMaternityRoomBackToTheMap) {
     }
     EXPECT_TRUE(doc["store"]["trophy2_open"].GetBool()) << "the treatment trophy, saved";
 
-    std::set<std::string> played;
-    for (const auto& s : doc["sounds"].GetArray())
-        if (std::string(s["op"].GetString()) == "playEffect") played.insert(s["file"].GetString());
+    const std::set<std::string> played = fctest::playedEffects(doc);
     for (const char* sound : {"goujiao.mp3", "heart.mp3", "xiangji.mp3", "gaizhang.mp3", "hecai.mp3", "shua.mp3",
                               "guamao.mp3", "tumo.mp3", "tuodongchenggong.mp3", "lingling.mp3"})
         EXPECT_TRUE(played.count(sound)) << sound;
@@ -169,10 +132,7 @@ TEST(HospitalWalk, TheSectionPlaysTheCheckUpAndTheMaternityRoomBackToTheMap) {
     for (int shot = 1; shot <= 10; ++shot) {
         char name[40];
         std::snprintf(name, sizeof name, "hospital-%02d-", shot);
-        bool found = false;
-        for (const auto& e : fs::directory_iterator(dir.path()))
-            found |= e.path().filename().string().rfind(name, 0) == 0;
-        EXPECT_TRUE(found) << name;
+        EXPECT_TRUE(fctest::hasFileStartingWith(dir.path(), name)) << name;
     }
 }
 

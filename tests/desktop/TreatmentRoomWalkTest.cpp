@@ -1,14 +1,7 @@
 // The pack's visit scripts of the skin and intestines rooms played by the runner on the real game,
 // each in a fresh run: the logo, the title, the map, the check-up, the room played to "next", and
 // back to the map, checked in the state dump. Their lines up to "next" are the walkthrough's.
-#include "app/AppDelegate.h"
-#include "app/MoxiGame.h"
-#include "desktop/Runner.h"
-
-#include "engine/app/ApplicationDriver.h"
-#include "engine/host/HostBridge.h"
-#include "engine/scene/Director.h"
-#include "engine/storage/KeyValueStore.h"
+#include "RunnerProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -60,39 +53,8 @@ TEST_P(TreatmentRoomWalk, TheVisitPlaysTheRoomToNextAndBackToTheMap) {
     ASSERT_FALSE(section.empty()) << "the walkthrough has no " << v.section;
     EXPECT_NE(section.find(played), std::string::npos) << "the script's visit is the walkthrough's section";
 
-    engine::Director::getInstance().reset();
-    engine::KeyValueStore::resetInstance();
-    engine::HostDriver* before = engine::HostBridge::getInstance().driver();
-    engine::ApplicationDriver game([]() -> engine::Application* { return AppDelegate::onStartHook(); });
-    engine::HostBridge::getInstance().setDriver(&game);
-    MoxiGame::resetForTesting();
-
     fctest::TempDir dir;
-    dir.write("play.txt", script);
-    desktop::RunnerOptions options;
-    options.headless = true;
-    options.dataDir = (dir.path() / "data").string();
-    options.scriptFile = (dir.path() / "play.txt").string();
-    options.stateOut = (dir.path() / "state.json").string();
-    options.consent = true;
-    options.seed = v.seed;
-    options.promo = desktop::PromoMode::Off;
-    const fs::path cwd = fs::current_path();
-    fs::current_path(dir.path()); // the script's shots are relative to where the runner runs
-    int status = 0;
-    {
-        desktop::Runner runner(options, FC_ASSET_PACK_DIR);
-        status = runner.run();
-    }
-    fs::current_path(cwd);
-    const fs::path shots = fs::path(FC_BINARY_DIR) / "test-shots" / (std::string(v.shotPrefix) + "-walk");
-    fs::create_directories(shots);
-    for (const auto& e : fs::directory_iterator(dir.path()))
-        if (e.path().extension() == ".png")
-            fs::copy_file(e.path(), shots / e.path().filename(), fs::copy_options::overwrite_existing);
-    engine::HostBridge::getInstance().setDriver(before);
-    MoxiGame::resetForTesting();
-    engine::Director::getInstance().reset();
+    const int status = fctest::playTheGame(dir, script, v.seed, std::string(v.shotPrefix) + "-walk");
     ASSERT_EQ(status, 0);
 
     rapidjson::Document doc;
@@ -109,18 +71,13 @@ TEST_P(TreatmentRoomWalk, TheVisitPlaysTheRoomToNextAndBackToTheMap) {
     }
     EXPECT_TRUE(doc["store"]["trophy2_open"].GetBool()) << "the treatment trophy, saved";
 
-    std::set<std::string> sounds;
-    for (const auto& s : doc["sounds"].GetArray())
-        if (std::string(s["op"].GetString()) == "playEffect") sounds.insert(s["file"].GetString());
+    const std::set<std::string> sounds = fctest::playedEffects(doc);
     for (const char* sound : v.sounds) EXPECT_TRUE(sounds.count(sound)) << sound;
 
     for (int shot = 1; shot <= v.shots; ++shot) {
         char name[40];
         std::snprintf(name, sizeof name, "%s-%02d-", v.shotPrefix, shot);
-        bool found = false;
-        for (const auto& e : fs::directory_iterator(dir.path()))
-            found |= e.path().filename().string().rfind(name, 0) == 0;
-        EXPECT_TRUE(found) << name;
+        EXPECT_TRUE(fctest::hasFileStartingWith(dir.path(), name)) << name;
     }
 }
 
