@@ -13,6 +13,7 @@
 #include "engine/host/StandInHostBackend.h"
 #include "engine/image/Image.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Canvas.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
@@ -82,6 +83,12 @@ public:
         for (double t = 0; t < seconds - 1e-9; t += kFrame) step();
     }
     void render() { renderer_.renderScene(engine::Director::getInstance().getRunningScene()); }
+    /// One whole frame: the step, then the drawing of the scene.
+    void stepAndRender() {
+        step();
+        render();
+        benchmark::DoNotOptimize(renderer_.picture());
+    }
     engine::Renderer& renderer() { return renderer_; }
 
 private:
@@ -89,6 +96,21 @@ private:
     std::shared_ptr<engine::StandInHostBackend> host_;
     std::filesystem::path dataDir_;
     double time_ = 0.0;
+};
+
+/// While it lives the renderer composites with as many threads as the benchmark's argument; then
+/// the count is put back.
+class CanvasThreads {
+public:
+    explicit CanvasThreads(const benchmark::State& state) : before_(engine::Canvas::threadCount()) {
+        engine::Canvas::setThreadCount(static_cast<int>(state.range(0)));
+    }
+    ~CanvasThreads() { engine::Canvas::setThreadCount(before_); }
+    CanvasThreads(const CanvasThreads&) = delete;
+    CanvasThreads& operator=(const CanvasThreads&) = delete;
+
+private:
+    int before_;
 };
 
 /// The reference: one opaque picture covering the whole window, drawn by the same renderer.
@@ -105,6 +127,12 @@ inline void plainFullWindowPicture(benchmark::State& state) {
         renderer.visit(root.get(), engine::AffineTransform::identity());
         benchmark::DoNotOptimize(renderer.picture());
     }
+}
+
+/// The reference drawn with as many threads as the benchmark's argument.
+inline void plainFullWindowPictureOnThreads(benchmark::State& state) {
+    CanvasThreads threads(state);
+    plainFullWindowPicture(state);
 }
 
 } // namespace fcbench

@@ -67,11 +67,7 @@ void girlsRoomStep(benchmark::State& state) {
 void girlsRoomStepAndRender(benchmark::State& state) {
     fcbench::GameBench game;
     bootGirlsRoom(game);
-    for (auto _ : state) {
-        game.step();
-        game.render();
-        benchmark::DoNotOptimize(game.renderer().picture());
-    }
+    for (auto _ : state) game.stepAndRender();
 }
 
 void showStep(benchmark::State& state) {
@@ -84,11 +80,7 @@ void showStep(benchmark::State& state) {
 void showStepAndRender(benchmark::State& state) {
     fcbench::GameBench game;
     bootShow(game);
-    for (auto _ : state) {
-        game.step();
-        game.render();
-        benchmark::DoNotOptimize(game.renderer().picture());
-    }
+    for (auto _ : state) game.stepAndRender();
 }
 
 } // namespace

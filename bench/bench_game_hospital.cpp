@@ -186,11 +186,7 @@ BENCHMARK(BM_CheckUpStep)->Unit(benchmark::kMicrosecond);
 void BM_CheckUpStepAndRender(benchmark::State& state) {
     fcbench::GameBench game;
     checkUpWaiting(game);
-    for (auto _ : state) {
-        game.step();
-        game.render();
-        benchmark::DoNotOptimize(game.renderer().picture());
-    }
+    for (auto _ : state) game.stepAndRender();
 }
 BENCHMARK(BM_CheckUpStepAndRender)->Unit(benchmark::kMillisecond);
 
@@ -221,11 +217,7 @@ void BM_CheckUpDoorsStepAndRender(benchmark::State& state) {
     fcbench::GameBench game;
     checkUpDoors(game);
     if (!Player(game).checkUp() || !Player(game).checkUp()->getIsDoorOn()) state.SkipWithError("no doors");
-    for (auto _ : state) {
-        game.step();
-        game.render();
-        benchmark::DoNotOptimize(game.renderer().picture());
-    }
+    for (auto _ : state) game.stepAndRender();
 }
 BENCHMARK(BM_CheckUpDoorsStepAndRender)->Unit(benchmark::kMillisecond);
 

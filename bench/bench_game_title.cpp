@@ -3,8 +3,6 @@
 // drawing of the whole scene, beside the renderer's plain full-window picture.
 #include "GameBench.h"
 
-#include "engine/render/Canvas.h"
-
 namespace {
 
 void stepOnly(benchmark::State& state, int scene) {
@@ -14,18 +12,10 @@ void stepOnly(benchmark::State& state, int scene) {
 }
 
 void stepAndRender(benchmark::State& state, int scene) {
-    const int before = engine::Canvas::threadCount();
-    engine::Canvas::setThreadCount(static_cast<int>(state.range(0)));
-    {
-        fcbench::GameBench game;
-        game.startAt(scene);
-        for (auto _ : state) {
-            game.step();
-            game.render();
-            benchmark::DoNotOptimize(game.renderer().picture());
-        }
-    }
-    engine::Canvas::setThreadCount(before);
+    fcbench::CanvasThreads threads(state);
+    fcbench::GameBench game;
+    game.startAt(scene);
+    for (auto _ : state) game.stepAndRender();
 }
 
 void BM_TitleStep(benchmark::State& state) { stepOnly(state, SCENE_HOME); }
@@ -33,12 +23,7 @@ void BM_MapStep(benchmark::State& state) { stepOnly(state, SCENE_MAP); }
 void BM_TitleFrame(benchmark::State& state) { stepAndRender(state, SCENE_HOME); }
 void BM_MapFrame(benchmark::State& state) { stepAndRender(state, SCENE_MAP); }
 
-void BM_PlainFullWindowPicture(benchmark::State& state) {
-    const int before = engine::Canvas::threadCount();
-    engine::Canvas::setThreadCount(static_cast<int>(state.range(0)));
-    fcbench::plainFullWindowPicture(state);
-    engine::Canvas::setThreadCount(before);
-}
+void BM_PlainFullWindowPicture(benchmark::State& state) { fcbench::plainFullWindowPictureOnThreads(state); }
 
 } // namespace
 

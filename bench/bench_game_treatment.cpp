@@ -17,7 +17,6 @@
 #include "framework/MoxiViewRegistry.h"
 
 #include "engine/event/EventDispatcher.h"
-#include "engine/render/Canvas.h"
 
 namespace {
 
@@ -150,19 +149,13 @@ void stepOnly(benchmark::State& state) {
 
 template <class Scene>
 void stepAndRender(benchmark::State& state) {
-    const int before = engine::Canvas::threadCount();
-    engine::Canvas::setThreadCount(static_cast<int>(state.range(0)));
-    {
-        fcbench::GameBench game;
-        Scene scene(game);
-        for (auto _ : state) {
-            scene.move();
-            game.step();
-            game.render();
-            benchmark::DoNotOptimize(game.renderer().picture());
-        }
+    fcbench::CanvasThreads threads(state);
+    fcbench::GameBench game;
+    Scene scene(game);
+    for (auto _ : state) {
+        scene.move();
+        game.stepAndRender();
     }
-    engine::Canvas::setThreadCount(before);
 }
 
 void BM_SkinCutStep(benchmark::State& state) { stepOnly<SkinCut>(state); }
@@ -170,12 +163,7 @@ void BM_SkinCutFrame(benchmark::State& state) { stepAndRender<SkinCut>(state); }
 void BM_BellySprayStep(benchmark::State& state) { stepOnly<BellySpray>(state); }
 void BM_BellySprayFrame(benchmark::State& state) { stepAndRender<BellySpray>(state); }
 
-void BM_PlainFullWindowPicture(benchmark::State& state) {
-    const int before = engine::Canvas::threadCount();
-    engine::Canvas::setThreadCount(static_cast<int>(state.range(0)));
-    fcbench::plainFullWindowPicture(state);
-    engine::Canvas::setThreadCount(before);
-}
+void BM_PlainFullWindowPicture(benchmark::State& state) { fcbench::plainFullWindowPictureOnThreads(state); }
 
 } // namespace
 
