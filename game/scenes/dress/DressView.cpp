@@ -71,20 +71,7 @@ void DressView::onAddList(int list) {
     if (listView) listView->onAddList(list);
 }
 
-void DressView::onEye() {
-    Node* girl = getUINode() ? getUINode()->getChildByName(kGirlName) : nullptr;
-    girl = girl ? girl->getChildByName(kGirlName) : nullptr;
-    Node* face = girl ? girl->getChildByName("face") : nullptr;
-    engine::WeakPtr<Node> eye(face ? face->getChildByName("biyan") : nullptr);
-    runAction(engine::RepeatForever::create(engine::Sequence::createWith(
-        engine::CallFunc::create([eye] {
-            if (Node* n = eye.get()) n->setVisible(false);
-        }),
-        engine::DelayTime::create(2.f), engine::CallFunc::create([eye] {
-            if (Node* n = eye.get()) n->setVisible(true);
-        }),
-        engine::DelayTime::create(0.1f))));
-}
+void DressView::onEye() { runGirlBlink(); }
 
 // --- The pet --------------------------------------------------------------------------------
 

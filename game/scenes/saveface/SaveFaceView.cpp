@@ -12,6 +12,8 @@
 #include "engine/action/ActionMove.h"
 #include "engine/action/ActionRotate.h"
 #include "engine/action/CallFunc.h"
+#include "engine/action/DelayTime.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Log.h"
 #include "engine/sprite/Sprite.h"
 
@@ -257,4 +259,19 @@ void SaveFaceView::addListIcon(Node* slot, MoxiListIconView* icon, float x, floa
             if (SaveFaceView* view = self.get()) view->drawLanded(key);
             landed->removeFromParent(true);
         })));
+}
+
+void SaveFaceView::runGirlBlink() {
+    Node* girl = getUINode() ? getUINode()->getChildByName(kGirlName) : nullptr;
+    girl = girl ? girl->getChildByName(kGirlName) : nullptr;
+    Node* face = girl ? girl->getChildByName("face") : nullptr;
+    engine::WeakPtr<Node> eye(face ? face->getChildByName("biyan") : nullptr);
+    runAction(engine::RepeatForever::create(engine::Sequence::createWith(
+        engine::CallFunc::create([eye] {
+            if (Node* n = eye.get()) n->setVisible(false);
+        }),
+        engine::DelayTime::create(2.f), engine::CallFunc::create([eye] {
+            if (Node* n = eye.get()) n->setVisible(true);
+        }),
+        engine::DelayTime::create(0.1f))));
 }

@@ -61,6 +61,10 @@ public:
 protected:
     SaveFaceView() = default;
 
+    /// The girl's blink, run by the view for ever: her closed eyes (under "ren" → "ren" → "face",
+    /// "biyan") hidden for 2 s, then shown for 0.1 s.
+    void runGirlBlink();
+
 private:
     /// A picture item placed at the slot's centre, for the girl's or the pet's slot of that
     /// name; `skipBelowOne` leaves the slot empty for numbers under 1.

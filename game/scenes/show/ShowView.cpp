@@ -119,20 +119,7 @@ void ShowView::addPet() {
     }
 }
 
-void ShowView::onGirlEye() {
-    Node* outer = child(kGirlName);
-    Node* girl = outer ? outer->getChildByName(kGirlName) : nullptr;
-    Node* face = girl ? girl->getChildByName("face") : nullptr;
-    engine::WeakPtr<Node> eye(face ? face->getChildByName("biyan") : nullptr);
-    runAction(engine::RepeatForever::create(engine::Sequence::createWith(
-        engine::CallFunc::create([eye] {
-            if (Node* n = eye.get()) n->setVisible(false);
-        }),
-        engine::DelayTime::create(2.f), engine::CallFunc::create([eye] {
-            if (Node* n = eye.get()) n->setVisible(true);
-        }),
-        engine::DelayTime::create(0.1f))));
-}
+void ShowView::onGirlEye() { runGirlBlink(); }
 
 // --- Nests ----------------------------------------------------------------------------------
 
