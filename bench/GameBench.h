@@ -5,6 +5,7 @@
 // measure the renderer's plain full-window picture beside them in the same run.
 #include "app/MoxiGame.h"
 #include "framework/MoxiScreenManager.h"
+#include "services/PromoSettings.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -50,6 +51,9 @@ public:
         engine::Director::getInstance().reset();
         engine::Director::getInstance().setWinSize({float(kWidth), float(kHeight)});
         MoxiGame::resetForTesting();
+        // No promotion server: a refused connection on loopback, so a benchmark never looks up
+        // a name or sends anything out.
+        PromoSettings::getInstance().setBaseUrl("http://127.0.0.1:1");
         std::srand(1);
     }
     ~GameBench() {
