@@ -9,23 +9,9 @@
 
 #include <new>
 
-namespace {
-constexpr const char* kTag = "MoxiBgLayer";
-// Held for the whole run; a test reset releases it.
-} // namespace
-
 MoxiBgLayer* MoxiBgLayer::getInstance() {
-    return MoxiNodeInstance<MoxiBgLayer>::get([]() -> MoxiBgLayer* {
-        auto* layer = new (std::nothrow) MoxiBgLayer();
-        if (!layer || !layer->init()) {
-            FC_LOGE(kTag, "the background layer could not be made");
-            delete layer;
-            return nullptr;
-        }
-        return layer;
-    });
+    return MoxiNodeInstance<MoxiBgLayer>::getInitialised("the background layer");
 }
-
 
 void MoxiBgLayer::onEnter() {
     // A layer taken off and put back (a second start of the frame) keeps one listener.

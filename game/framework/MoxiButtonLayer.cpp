@@ -60,7 +60,6 @@ MoxiButtonLayer* MoxiButtonLayer::getInstance() {
         [](MoxiButtonLayer* bar) { bar->onRun(); });
 }
 
-
 MoxiButtonLayer::~MoxiButtonLayer() = default;
 
 float MoxiButtonLayer::topInset() {

@@ -34,21 +34,11 @@ constexpr const char* kTapPicture1 = "tishi1_gongju.png";
 constexpr const char* kTapPicture2 = "tishi2_gongju.png";
 constexpr const char* kHandPicture = "head.png";
 
-
 } // namespace
 
 MoxiEffectLayer* MoxiEffectLayer::getInstance() {
-    return MoxiNodeInstance<MoxiEffectLayer>::get([]() -> MoxiEffectLayer* {
-        auto* layer = new (std::nothrow) MoxiEffectLayer();
-        if (!layer || !layer->init()) {
-            FC_LOGE(kTag, "the effect layer could not be made");
-            delete layer;
-            return nullptr;
-        }
-        return layer;
-    });
+    return MoxiNodeInstance<MoxiEffectLayer>::getInitialised("the effect layer");
 }
-
 
 void MoxiEffectLayer::onEnter() {
     schedule([this](float dt) { update(dt); }, kTickInterval, engine::Scheduler::REPEAT_FOREVER, 0.f, kTickKey);
@@ -180,8 +170,8 @@ void MoxiEffectLayer::addInstructHead(Node* node, int position, int move, bool o
 
     const Vec2 a = arrow->getPosition();
     const Vec2 d = headMoveOffset(move);
-    arrow->runAction(engine::RepeatForever::create(engine::Sequence::createWith(
-        engine::Place::create({a.x + d.x, a.y + d.y}), engine::MoveTo::create(1.f, a))));
+    arrow->runAction(engine::RepeatForever::create(
+        engine::Sequence::createWith(engine::Place::create({a.x + d.x, a.y + d.y}), engine::MoveTo::create(1.f, a))));
 }
 
 void MoxiEffectLayer::addClickHead(Node* node, int position) {

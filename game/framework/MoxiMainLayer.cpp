@@ -4,20 +4,8 @@
 
 #include <new>
 
-namespace {
-constexpr const char* kTag = "MoxiMainLayer";
-} // namespace
-
 MoxiMainLayer* MoxiMainLayer::getInstance() {
-    return MoxiNodeInstance<MoxiMainLayer>::get([]() -> MoxiMainLayer* {
-        auto* layer = new (std::nothrow) MoxiMainLayer();
-        if (!layer || !layer->init()) {
-            FC_LOGE(kTag, "the main layer could not be made");
-            delete layer;
-            return nullptr;
-        }
-        return layer;
-    });
+    return MoxiNodeInstance<MoxiMainLayer>::getInitialised("the main layer");
 }
 
 void MoxiMainLayer::addUINode(engine::Node* view) {

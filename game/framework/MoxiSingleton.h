@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 
 #include <new>
@@ -81,6 +82,19 @@ public:
             finish(made);
         }
         return instance.get();
+    }
+
+    /// The usual case: a node made with `new` and `init()`; a failure is logged, naming `what`.
+    static T* getInitialised(const char* what) {
+        return get([what]() -> T* {
+            auto* node = new (std::nothrow) T();
+            if (!node || !node->init()) {
+                FC_LOGE("MoxiNodeInstance", "%s could not be made", what);
+                delete node;
+                return nullptr;
+            }
+            return node;
+        });
     }
 
     /// The node if it was made, without making it.

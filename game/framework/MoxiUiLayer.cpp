@@ -23,7 +23,6 @@ MoxiUiLayer* MoxiUiLayer::getInstance() {
     });
 }
 
-
 void MoxiUiLayer::addHideBannerUI(engine::Node* dialog) {
     if (!dialog) {
         FC_LOGE(kTag, "addHideBannerUI: no dialog given");
