@@ -410,15 +410,15 @@ void Runner::hostEvent(HostEvent event, const std::string& arg) {
     if (event == HostEvent::BannerClosed && host_) host_->bannerClosed();
     // The work behind the host's native callbacks, queued for the next frame as the real
     // host's calls are; the exported entries only unwrap their Java arguments before it.
-    std::function<void()> work;
+    using Callback = MoxiGameProbe::HostCallback;
+    Callback callback = Callback::BannerLoaded;
     switch (event) {
-    case HostEvent::BannerLoaded: work = [] { MoxiGameProbe::deliver(MoxiGameProbe::HostCallback::BannerLoaded); }; break;
-    case HostEvent::BannerClosed: work = [] { MoxiGameProbe::deliver(MoxiGameProbe::HostCallback::BannerClosed); }; break;
-    case HostEvent::InterstitialClosed:
-        work = [] { MoxiGameProbe::deliver(MoxiGameProbe::HostCallback::InterstitialClosed); };
-        break;
-    case HostEvent::Apps: work = [arg] { MoxiGameProbe::deliver(MoxiGameProbe::HostCallback::InstalledApps, arg); }; break;
+    case HostEvent::BannerLoaded: callback = Callback::BannerLoaded; break;
+    case HostEvent::BannerClosed: callback = Callback::BannerClosed; break;
+    case HostEvent::InterstitialClosed: callback = Callback::InterstitialClosed; break;
+    case HostEvent::Apps: callback = Callback::InstalledApps; break;
     }
+    std::function<void()> work = [callback, arg] { MoxiGameProbe::deliver(callback, arg); };
     engine::HostBridge::getInstance().post(std::move(work));
 }
 
