@@ -31,15 +31,6 @@ bool isCollected(const engine::Node* card) {
 
 CollectionView* CollectionView::create() { return finishCreate(new (std::nothrow) CollectionView()); }
 
-CollectionView::~CollectionView() { removeTouchListener(listener_); }
-
-void CollectionView::onEnter() { enterWithFixedPriority(listener_, kTouchPriority); }
-
-void CollectionView::onExit() {
-    removeTouchListener(listener_);
-    engine::Node::onExit();
-}
-
 void CollectionView::onRun() {
     addGrayLayer();
 

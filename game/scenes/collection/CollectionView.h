@@ -1,9 +1,6 @@
 #pragma once
 
-#include "framework/MoxiBaseView.h"
-
-#include "engine/base/RefPtr.h"
-#include "engine/event/EventListenerTouchOneByOne.h"
+#include "framework/MoxiUIView.h"
 
 #include <vector>
 
@@ -13,10 +10,9 @@
 /// closes the album.
 ///
 /// While open it takes every touch, before item lists and a dragged copy: its listener has the
-/// dialogs' fixed priority. Made by the button bar's collect button.
-class CollectionView : public MoxiBaseView {
+/// dialogs' fixed priority (-3). Made by the button bar's collect button.
+class CollectionView : public MoxiUIView {
 public:
-    static constexpr int kTouchPriority = -3;
     static constexpr const char* kLayout = "collect/collection.csb";
     static constexpr const char* kCardName = "card";
     static constexpr const char* kCloseName = "close";
@@ -36,10 +32,7 @@ public:
     static constexpr int kReturningOpacity = 254;
 
     static CollectionView* create();
-    ~CollectionView() override;
 
-    void onEnter() override;
-    void onExit() override;
     void onRun() override;
     /// Claims every touch.
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
@@ -58,5 +51,4 @@ private:
     engine::Node* zoomed() const;
 
     std::vector<engine::Node*> collected_;
-    engine::RefPtr<engine::EventListenerTouchOneByOne> listener_;
 };

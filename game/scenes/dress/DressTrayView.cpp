@@ -18,6 +18,13 @@ using engine::Vec2;
 Node* DressTrayView::getTray() const { return getUINode() ? getUINode()->getChildByName(trayName_) : nullptr; }
 Node* DressTrayView::getBack() const { return getUINode() ? getUINode()->getChildByName(kBackName) : nullptr; }
 
+void DressTrayView::showBack() {
+    Node* back = getBack();
+    if (back && back->getOpacity() == 1) {
+        back->runAction(engine::Spawn::create({engine::FadeTo::create(0.5f, 255), engine::ScaleTo::create(0.5f, 1.f)}));
+    }
+}
+
 void DressTrayView::runTray() {
     Node* ui = MoxiReaderManager::getNodeFromStudio(layout_, ALIGNTYPE_RIGHT_MIDDLE, SCALETYPE_HEIGHT, 680.f, 1024.f);
     setUINode(ui);

@@ -27,6 +27,8 @@ public:
     bool getCanTouch() const { return canTouch; }
     engine::Node* getTray() const;
     engine::Node* getBack() const;
+    /// Grows and fades the back button in when it is hidden (a list is opening).
+    void showBack();
 
 protected:
     DressTrayView(const char* layout, const char* trayName, engine::Vec2 shownPlace, engine::Vec2 awayPlace)

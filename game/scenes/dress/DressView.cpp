@@ -7,10 +7,8 @@
 #include "scenes/trophy/TrophyManager.h"
 
 #include "engine/action/ActionComposites.h"
-#include "engine/action/ActionFade.h"
 #include "engine/action/ActionMove.h"
 #include "engine/action/ActionRotate.h"
-#include "engine/action/ActionScale.h"
 #include "engine/action/CallFunc.h"
 #include "engine/action/DelayTime.h"
 #include "engine/event/Touch.h"
@@ -62,12 +60,7 @@ void DressView::onRun() {
 }
 
 void DressView::onAddList(int list) {
-    if (DressToolView* tray = tray_.get()) {
-        Node* back = tray->getBack();
-        if (back && back->getOpacity() == 1) {
-            back->runAction(engine::Spawn::create({engine::FadeTo::create(0.5f, 255), engine::ScaleTo::create(0.5f, 1.f)}));
-        }
-    }
+    if (DressToolView* tray = tray_.get()) tray->showBack();
     if (listView) listView->onAddList(list);
 }
 

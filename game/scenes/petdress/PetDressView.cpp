@@ -13,7 +13,6 @@
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionFade.h"
 #include "engine/action/ActionMove.h"
-#include "engine/action/ActionScale.h"
 #include "engine/action/CallFunc.h"
 #include "engine/action/DelayTime.h"
 #include "engine/sprite/Sprite.h"
@@ -63,12 +62,7 @@ void PetDressView::addPet() {
 }
 
 void PetDressView::onAddList(int list) {
-    if (PetDressToolView* tray = tray_.get()) {
-        Node* back = tray->getBack();
-        if (back && back->getOpacity() == 1) {
-            back->runAction(engine::Spawn::create({engine::FadeTo::create(0.5f, 255), engine::ScaleTo::create(0.5f, 1.f)}));
-        }
-    }
+    if (PetDressToolView* tray = tray_.get()) tray->showBack();
     if (listView) listView->onAddList(list);
 }
 

@@ -27,17 +27,14 @@ void setEffectLayerVisible(bool visible) {
 
 PrintScreenView* PrintScreenView::create() { return finishCreate(new (std::nothrow) PrintScreenView()); }
 
-PrintScreenView::~PrintScreenView() { removeTouchListener(listener); }
-
 void PrintScreenView::onEnter() {
     setEffectLayerVisible(false);
-    enterWithFixedPriority(listener, kTouchPriority);
+    SUIView::onEnter();
 }
 
 void PrintScreenView::onExit() {
     setEffectLayerVisible(true);
-    removeTouchListener(listener);
-    engine::Node::onExit();
+    SUIView::onExit();
 }
 
 void PrintScreenView::onRun() {

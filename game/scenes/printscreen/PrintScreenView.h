@@ -1,9 +1,6 @@
 #pragma once
 
-#include "framework/MoxiBaseView.h"
-
-#include "engine/base/RefPtr.h"
-#include "engine/event/EventListenerTouchOneByOne.h"
+#include "framework/SUIView.h"
 
 /// The picture dialog: the screen as it was when the dialog opened (taken while it is built, so
 /// the dialog is not in it) in a frame, with photo, e-mail and close. Photo and e-mail hand the
@@ -12,9 +9,8 @@
 /// Asked for a touch before every other dialog (fixed priority -4) and takes every touch. The
 /// effect layer is hidden while it is on screen. Made by the button bar's save button and added
 /// through `MoxiUiLayer::addHideBannerUI`.
-class PrintScreenView : public MoxiBaseView {
+class PrintScreenView : public SUIView {
 public:
-    static constexpr int kTouchPriority = -4;
     static constexpr const char* kLayout = "printscreen/printscreen.csb";
     static constexpr const char* kBackdrop = "printscreen/printscreen_alpha_bg.png";
     static constexpr const char* kSound = "xiangji.mp3";
@@ -25,22 +21,16 @@ public:
     static constexpr const char* kPhotoName = "photo";
 
     static PrintScreenView* create();
-    ~PrintScreenView() override;
 
-    /// Hides the effect layer and takes touches at -4.
+    /// Hides the effect layer, then the dialog's entry (touches at -4).
     void onEnter() override;
-    /// Shows the effect layer again and lets go of the listener.
+    /// Shows the effect layer again, then the dialog's exit.
     void onExit() override;
     void onRun() override;
     /// Claims every touch; the first of close, e-mail and photo under it is picked.
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
-    engine::EventListenerTouchOneByOne* getListener() const { return listener.get(); }
-
 protected:
     PrintScreenView() = default;
-
-private:
-    engine::RefPtr<engine::EventListenerTouchOneByOne> listener;
 };

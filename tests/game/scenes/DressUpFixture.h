@@ -1,11 +1,10 @@
 #pragma once
 
-#include "game/GameFixture.h"
+#include "game/scenes/SceneFixture.h"
 
 #include "framework/MoxiButtonLayer.h"
 #include "framework/MoxiData.h"
 #include "framework/MoxiEffectLayer.h"
-#include "framework/MoxiMainLayer.h"
 #include "framework/MoxiScreenManager.h"
 #include "scenes/trophy/TrophyManager.h"
 
@@ -24,10 +23,10 @@ namespace fctest {
 /// The real game for the costume scenes: started, passed through the map (which hides "next" as
 /// play does) and then switched without the curtain to the scene under test. Trophy awards are
 /// recorded without their popup, so one test can go from room to room.
-class DressUpFixture : public GameFixture {
+class DressUpFixture : public SceneFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
+        SceneFixture::SetUp();
         // A player who has rated: no rating prompt over every third map these tests pass.
         engine::KeyValueStore::getInstance().setBoolForKey("has_pingfen", true);
         start(true);
@@ -42,14 +41,6 @@ protected:
         frames(1);
         MoxiScreenManager::getInstance().changeScene(scene, false);
         frames(1);
-    }
-
-    /// The scene's root view on the main layer, as its class.
-    template <class View>
-    View* view() const {
-        for (engine::Node* c : MoxiMainLayer::getInstance()->getChildren())
-            if (auto* v = dynamic_cast<View*>(c)) return v;
-        return nullptr;
     }
 
     static MoxiData& data() { return MoxiData::getInstance(); }

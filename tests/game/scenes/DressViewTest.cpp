@@ -17,7 +17,7 @@ class DressViewTest : public fctest::DressUpFixture {
 protected:
     void enter() {
         open(SCENE_DRESS);
-        room = view<DressView>();
+        room = sceneView<DressView>();
         ASSERT_NE(room, nullptr);
     }
     DressListView* list() const { return room->getListView(); }

@@ -18,7 +18,7 @@ class PetDressViewTest : public fctest::DressUpFixture {
 protected:
     void enter() {
         open(SCENE_PET_DRESS);
-        room = view<PetDressView>();
+        room = sceneView<PetDressView>();
         ASSERT_NE(room, nullptr);
     }
     PetDressListView* list() const { return room->getListView(); }
@@ -100,7 +100,7 @@ TEST_F(PetDressViewTest, NextPlaysTheStoryAndTheMapOpensFivePointOneSecondsLater
     auto* line = dynamic_cast<engine::Label*>(ui("duihuakuang")->getChildByName("text"));
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->getString(), "哇哦，真是非常漂亮、合适。");
-    EXPECT_EQ(view<StepEndView>(), nullptr) << "the bar shows no overlay of its own here";
+    EXPECT_EQ(sceneView<StepEndView>(), nullptr) << "the bar shows no overlay of its own here";
     EXPECT_EQ(overlay(), nullptr);
 
     frames(36); // frame 37
@@ -128,7 +128,7 @@ TEST_F(PetDressViewTest, NextPlaysTheStoryAndTheMapOpensFivePointOneSecondsLater
     EXPECT_EQ(currentScene(), SCENE_PET_DRESS);
     frames(1); // frame 306, 5.1 s: the map, behind the curtain
     EXPECT_EQ(currentScene(), SCENE_MAP);
-    EXPECT_NE(view<PetDressView>(), nullptr) << "the curtain clears the room only at 0.3 s";
+    EXPECT_NE(sceneView<PetDressView>(), nullptr) << "the curtain clears the room only at 0.3 s";
 }
 
 TEST_F(PetDressViewTest, ACategoryTappedJustBeforeNextLeavesTheListAndBackButtonAway) {

@@ -193,7 +193,7 @@ TEST_F(PrintScreenTest, DialogTakesEveryTouchAndKeepsItsButtonsInShape) {
     listener->onTouchBegan = [&list](engine::Touch*, engine::Event*) { return ++list > 0; };
     engine::Director::getInstance().getEventDispatcher()->addEventListenerWithFixedPriority(listener, -3);
     openDialog();
-    EXPECT_EQ(dialog->getListener()->getFixedPriority(), PrintScreenView::kTouchPriority);
+    EXPECT_EQ(dialog->getTouchListener()->getFixedPriority(), PrintScreenView::kTouchPriority);
 
     host().clearCalls();
     touches().tap({540.f, 960.f}); // on the picture: no button

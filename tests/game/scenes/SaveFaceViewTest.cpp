@@ -124,7 +124,7 @@ TEST_F(SaveFaceViewTest, SkeletalItemsPlayTheirFirstAnimationForEver) {
     data().setTouFa(4);
     data().setLianYiQun(6);
     open(SCENE_DRESS);
-    auto* v = view<DressView>();
+    auto* v = sceneView<DressView>();
     ASSERT_NE(v, nullptr);
     for (const char* name : {"toufa", "yifu"}) {
         Node* slot = v->getGirlSlot(name);
@@ -139,7 +139,7 @@ TEST_F(SaveFaceViewTest, SkeletalItemsPlayTheirFirstAnimationForEver) {
 
 TEST_F(SaveFaceViewTest, TheEffectFlagSparklesOnlyWhereSomethingIsDrawn) {
     open(SCENE_DRESS);
-    auto* v = view<DressView>();
+    auto* v = sceneView<DressView>();
     const size_t before = particles();
     const size_t chimes = effectCount("lingling.mp3");
     data().setShoe(0);
@@ -158,7 +158,7 @@ TEST_F(SaveFaceViewTest, TheEffectFlagSparklesOnlyWhereSomethingIsDrawn) {
 
 TEST_F(SaveFaceViewTest, ATappedIconFliesSpinningOntoItsSlotAndThenReplacesTheItem) {
     open(SCENE_DRESS);
-    auto* v = view<DressView>();
+    auto* v = sceneView<DressView>();
     Node* slot = v->getGirlSlot("toufa");
     ASSERT_EQ(contentOf(slot), "2/1/toufa1.png");
     const Vec2 from{900.f, 1200.f};
@@ -190,7 +190,7 @@ TEST_F(SaveFaceViewTest, ATappedIconFliesSpinningOntoItsSlotAndThenReplacesTheIt
 
 TEST_F(SaveFaceViewTest, TwoFlightsOfOneKindBothLandWithTheItemStoredLast) {
     open(SCENE_DRESS);
-    auto* v = view<DressView>();
+    auto* v = sceneView<DressView>();
     const size_t sparkles = particles();
     data().setErHuan(2);
     v->addDressUpErHuan(true, icon("2/2/erhuan_ui2.png"), 100.f, 100.f);
@@ -206,7 +206,7 @@ TEST_F(SaveFaceViewTest, TwoFlightsOfOneKindBothLandWithTheItemStoredLast) {
 
 TEST_F(SaveFaceViewTest, ACopyOfNoKindLandsDrawsNothingAndGoes) {
     open(SCENE_DRESS);
-    auto* v = view<DressView>();
+    auto* v = sceneView<DressView>();
     Node* slot = v->getGirlSlot("xie");
     const std::string before = contentOf(slot);
     const size_t sparkles = particles();
@@ -219,7 +219,7 @@ TEST_F(SaveFaceViewTest, ACopyOfNoKindLandsDrawsNothingAndGoes) {
 
 TEST_F(SaveFaceViewTest, ACopyWhoseRoomIsGoneLandsOnNothing) {
     open(SCENE_DRESS);
-    auto* v = view<DressView>();
+    auto* v = sceneView<DressView>();
     data().setShoe(3);
     v->addDressUpXieZi(true, icon("2/2/xie_ui3.png"), 10.f, 10.f);
     frames(5);
@@ -235,7 +235,7 @@ TEST_F(SaveFaceViewTest, ACopyWhoseRoomIsGoneLandsOnNothing) {
 
 TEST_F(SaveFaceViewTest, ASceneSwitchDuringAFlightDrawsNothingOnTheNextScene) {
     open(SCENE_DRESS);
-    auto* v = view<DressView>();
+    auto* v = sceneView<DressView>();
     data().setTouFa(9);
     v->addDressUpTouFa(true, icon("2/2/toufa_ui9.png"), 10.f, 10.f);
     frames(5);
@@ -250,7 +250,7 @@ TEST_F(SaveFaceViewTest, ASceneSwitchDuringAFlightDrawsNothingOnTheNextScene) {
 TEST_F(SaveFaceViewTest, AViewWithoutTheSlotsDrawsNothingAndFliesNothing) {
     // The pet choice's layout has neither the girl nor the pet.
     open(SCENE_SELECT_PET);
-    auto* v = view<SelectPetView>();
+    auto* v = sceneView<SelectPetView>();
     ASSERT_NE(v, nullptr);
     using Op = void (SaveFaceView::*)(bool, MoxiListIconView*, float, float);
     const Op ops[] = {&SaveFaceView::addDressUpLianYiQun, &SaveFaceView::addDressUpTouFa, &SaveFaceView::addDressUpXieZi,

@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         DressUpFixture::SetUp();
         open(SCENE_SELECT_PET);
-        pets = view<SelectPetView>();
+        pets = sceneView<SelectPetView>();
         ASSERT_NE(pets, nullptr);
     }
     void tapPet(int k) {
@@ -77,7 +77,7 @@ TEST_F(SelectPetViewTest, EveryChoiceEndsWithTheChosenPetsMarkAloneShown) {
     for (const ChoiceCase& c : cases) {
         SCOPED_TRACE(c.what);
         open(SCENE_SELECT_PET);
-        pets = view<SelectPetView>();
+        pets = sceneView<SelectPetView>();
         data().setPet(2);
         advance(3.0);
         const size_t before = bursts();
@@ -129,7 +129,7 @@ TEST_F(SelectPetViewTest, NextSendsTheOthersOffAndBringsTheChosenOneToTheMiddle)
     for (const EndingCase& c : {EndingCase{4, "maojiao.mp3"}, EndingCase{1, "goujiao.mp3"}}) {
         SCOPED_TRACE(c.pet);
         open(SCENE_SELECT_PET);
-        pets = view<SelectPetView>();
+        pets = sceneView<SelectPetView>();
         advance(3.0);
         tapPet(c.pet);
         advance(2.0);
@@ -158,9 +158,9 @@ TEST_F(SelectPetViewTest, NextSendsTheOthersOffAndBringsTheChosenOneToTheMiddle)
         EXPECT_EQ(pets->getPetNode(c.pet)->getPosition(), (Vec2{340.f, 512.f}));
         EXPECT_FLOAT_EQ(pets->getPetNode(c.pet)->getScaleY(), 1.f);
         frames(35);
-        EXPECT_EQ(view<StepEndView>(), nullptr);
+        EXPECT_EQ(sceneView<StepEndView>(), nullptr);
         frames(1); // 2.6 s: the overlay, from the button bar
-        EXPECT_NE(view<StepEndView>(), nullptr);
+        EXPECT_NE(sceneView<StepEndView>(), nullptr);
         frames(24); // 3 s
         EXPECT_FLOAT_EQ(pets->getPetNode(c.pet)->getScaleX(), 1.f);
         EXPECT_FLOAT_EQ(pets->getPetNode(c.pet)->getScaleY(), 1.f);

@@ -24,7 +24,7 @@ protected:
     }
     void enter() {
         open(SCENE_SHOW);
-        show = view<ShowView>();
+        show = sceneView<ShowView>();
         ASSERT_NE(show, nullptr);
     }
     Node* ui(const char* name) const { return show->getUINode()->getChildByName(name); }
