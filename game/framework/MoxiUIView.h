@@ -4,8 +4,8 @@
 
 /// Dialog base asked for a touch before the scene under it: its listener has the fixed priority
 /// -3 and lives only while the dialog is in the scene. No throttle tick runs for it, so its
-/// throttled sound never plays. Base of the customer-service panel, the rating popup and the
-/// step celebration.
+/// throttled sound never plays. Base of the customer-service panel, the rating popup, the step
+/// celebration and the card album.
 class MoxiUIView : public MoxiBaseView {
 public:
     static constexpr int kTouchPriority = -3;
