@@ -1,7 +1,9 @@
 #include "rooms/common/RoomConventions.h"
 
+#include "framework/DragonBonesView.h"
 #include "framework/MoxiBaseView.h"
 #include "framework/MoxiButtonLayer.h"
+#include "framework/MoxiDragonBonesManager.h"
 #include "framework/MoxiDropView.h"
 #include "framework/MoxiReaderManager.h"
 #include "framework/MoxiSoundManager.h"
@@ -71,6 +73,16 @@ void showChosenPet(engine::Node* pets, int pet, const std::function<void(engine:
         node->setOpacity(kDone);
         setUp(node);
     }
+}
+
+void addLoopAtCentre(engine::Node* anchor, const char* skeleton, const char* atlas) {
+    if (!anchor) return;
+    DragonBonesView* loop =
+        MoxiDragonBonesManager::getActionNodeFromDragonBones(skeleton, atlas, ALIGNTYPE_NONE, SCALETYPE_NONE, -1);
+    if (!loop) return;
+    anchor->addChild(loop);
+    const engine::Size size = anchor->getContentSize();
+    loop->setPosition(size.width / 2.f, size.height / 2.f);
 }
 
 void raiseVeil(engine::Node* veil) {

@@ -55,6 +55,10 @@ void addRoomLayouts(MoxiBaseView* view, const char* background, const char* layo
 /// to `setUp`.
 void showChosenPet(engine::Node* pets, int pet, const std::function<void(engine::Node*)>& setUp);
 
+/// A skeletal animation (sweat, drool) playing for ever, added to `anchor` and centred on it.
+/// Nothing for a null anchor.
+void addLoopAtCentre(engine::Node* anchor, const char* skeleton, const char* atlas);
+
 /// The grey veil over the room: it fades in (0.5 s) grown over the whole window, and fades back
 /// to opacity 1.
 void raiseVeil(engine::Node* veil);

@@ -4,9 +4,7 @@
 #include "rooms/intestines/IntestinesToolView.h"
 #include "rooms/skin/SkinListView.h"
 
-#include "framework/DragonBonesView.h"
 #include "framework/MoxiData.h"
-#include "framework/MoxiDragonBonesManager.h"
 #include "framework/MoxiEffectLayer.h"
 #include "framework/MoxiEffectManager.h"
 
@@ -202,14 +200,7 @@ void IntestinesView::addFace() {
 void IntestinesView::addKouShui() {
     Node* anchors = room::child(getCloseUp(), "koushui");
     if (!anchors) return;
-    for (Node* anchor : anchors->getChildren()) {
-        DragonBonesView* drool = MoxiDragonBonesManager::getActionNodeFromDragonBones(
-            kDroolSkeleton, kDroolAtlas, ALIGNTYPE_NONE, SCALETYPE_NONE, -1);
-        if (!drool) continue;
-        anchor->addChild(drool);
-        const engine::Size size = anchor->getContentSize();
-        drool->setPosition(size.width / 2.f, size.height / 2.f);
-    }
+    for (Node* anchor : anchors->getChildren()) room::addLoopAtCentre(anchor, kDroolSkeleton, kDroolAtlas);
 }
 
 void IntestinesView::RemoveKouShui() {

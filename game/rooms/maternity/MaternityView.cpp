@@ -5,9 +5,7 @@
 #include "rooms/maternity/MaternityListView.h"
 #include "rooms/maternity/MaternityToolView.h"
 
-#include "framework/DragonBonesView.h"
 #include "framework/MoxiData.h"
-#include "framework/MoxiDragonBonesManager.h"
 #include "framework/MoxiEffectLayer.h"
 #include "framework/MoxiEffectManager.h"
 #include "framework/MoxiReaderManager.h"
@@ -126,15 +124,7 @@ void MaternityView::onRun() {
         addChild(tray);
     }
     addInItPet();
-
-    Node* sweatSpot = ui("han");
-    DragonBonesView* sweat = MoxiDragonBonesManager::getActionNodeFromDragonBones(kSweatSkeleton, kSweatAtlas,
-                                                                                  ALIGNTYPE_NONE, SCALETYPE_NONE, -1);
-    if (sweatSpot && sweat) {
-        sweatSpot->addChild(sweat);
-        const engine::Size size = sweatSpot->getContentSize();
-        sweat->setPosition(size.width / 2.f, size.height / 2.f);
-    }
+    room::addLoopAtCentre(ui("han"), kSweatSkeleton, kSweatAtlas);
 }
 
 void MaternityView::addInItPet() {
