@@ -5,7 +5,6 @@
 #include "framework/MoxiData.h"
 #include "framework/MoxiEffectLayer.h"
 #include "framework/MoxiEffectManager.h"
-#include "framework/MoxiReaderManager.h"
 
 #include "engine/action/ActionComposites.h"
 #include "engine/action/ActionEase.h"
@@ -73,9 +72,7 @@ std::string petNumber() { return std::to_string(MoxiData::getInstance().getPet()
 MaternityToolView* MaternityToolView::create() { return finishCreate(new (std::nothrow) MaternityToolView()); }
 
 void MaternityToolView::onRun() {
-    Node* layout = MoxiReaderManager::getNodeFromStudio(kLayout, ALIGNTYPE_RIGHT_MIDDLE, SCALETYPE_FIT, 680.f, 1024.f);
-    setUINode(layout);
-    addChild(layout);
+    addTrayLayout(kLayout);
     addInItTool();
     if (Node* kuang = frame()) {
         const Vec2 place = kuang->getPosition();
