@@ -4,7 +4,6 @@
 #include "rooms/skin/SkinListView.h"
 #include "rooms/skin/SkinView.h"
 
-#include "framework/MoxiData.h"
 #include "framework/MoxiEffectLayer.h"
 #include "framework/MoxiScreenManager.h"
 #include "framework/MoxiSoundManager.h"
@@ -13,11 +12,9 @@
 #include "engine/base/Log.h"
 #include "engine/event/Touch.h"
 #include "engine/particle/ParticleSystem.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 #include "engine/sprite/Sprite.h"
 
-#include <cstdio>
 #include <new>
 #include <string>
 
@@ -94,17 +91,7 @@ void SkinToolView::onPickedUp(Node* picked, engine::Touch* touch) {
     if (name == kRazor) {
         hints->addCricleHead(petLayer("mao"));
         onDropBegin(touch, kRazorPicture, false, false);
-        if (Sprite* copy = getDropingView()) {
-            char file[32];
-            std::snprintf(file, sizeof file, SkinView::kFurPicturePattern, MoxiData::getInstance().getPet());
-            auto* fur = engine::ParticleSystem::create(SkinView::kFurParticles);
-            fur->setName(SkinView::kFurParticleName);
-            fur->setTexture(engine::TextureCache::getInstance().addImage(file));
-            fur->setVisible(false);
-            copy->addChild(fur, -1);
-            const engine::Size size = copy->getContentSize();
-            fur->setPosition(size.width * 0.2f, size.height * 0.6f);
-        }
+        SkinView::addFurParticles(getDropingView());
     } else if (name == kDetector) {
         hints->addCricleHead(petLayer("mao"));
         onDropBegin(touch, kDetectorPicture, false, false);
