@@ -11,7 +11,6 @@
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/event/Touch.h"
-#include "engine/particle/ParticleSystem.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 #include "engine/sprite/Sprite.h"
@@ -101,23 +100,12 @@ void IntestinesToolView::onPickedUp(Node* picked, engine::Touch* touch) {
         MoxiEffectLayer::getInstance()->removeClickHead();
         setDropNode(picked);
         onDropBegin(touch, kSprayerPicture, false, false);
-        addNozzle(kSprayParticles, 0.25f, 0.9f, kSprayLoop);
+        addNozzle(kSprayParticles, 0.25f, 0.9f, kNozzleCopyScale, kSprayLoop);
     } else {
         setDropNode(picked);
         onDropBegin(touch, kCleanerPicture, false, false);
-        addNozzle(kCleanParticles, 0.3f, 0.9f, kCleanLoop);
+        addNozzle(kCleanParticles, 0.3f, 0.9f, kNozzleCopyScale, kCleanLoop);
     }
-}
-
-void IntestinesToolView::addNozzle(const char* particles, float x, float y, const char* loop) {
-    if (Sprite* copy = getDropingView()) {
-        auto* system = engine::ParticleSystem::create(particles);
-        copy->addChild(system, -1);
-        copy->setScale(MoxiScreenManager::getScreenSmallScale(680.f, 1024.f) * kNozzleCopyScale);
-        const engine::Size size = copy->getContentSize();
-        system->setPosition(size.width * x, size.height * y);
-    }
-    MoxiSoundManager::getInstance().onPlayLoopEffect(loop);
 }
 
 void IntestinesToolView::onTouchMoved(engine::Touch* touch, engine::Event*) {

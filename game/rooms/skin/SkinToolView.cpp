@@ -5,13 +5,11 @@
 #include "rooms/skin/SkinView.h"
 
 #include "framework/MoxiEffectLayer.h"
-#include "framework/MoxiScreenManager.h"
 #include "framework/MoxiSoundManager.h"
 
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/event/Touch.h"
-#include "engine/particle/ParticleSystem.h"
 #include "engine/scene/Node.h"
 #include "engine/sprite/Sprite.h"
 
@@ -104,14 +102,7 @@ void SkinToolView::onPickedUp(Node* picked, engine::Touch* touch) {
     } else if (name == kSpray) {
         onDropBegin(touch, kSprayPicture, false, false);
         hints->addCricleHead(petLayer("mao"));
-        if (Sprite* copy = getDropingView()) {
-            auto* spray = engine::ParticleSystem::create(kSprayParticles);
-            copy->addChild(spray, -1);
-            copy->setScale(MoxiScreenManager::getScreenSmallScale(680.f, 1024.f) * kSprayCopyScale);
-            const engine::Size size = copy->getContentSize();
-            spray->setPosition(size.width * 0.25f, size.height * 0.7f);
-        }
-        MoxiSoundManager::getInstance().onPlayLoopEffect(kSprayLoop);
+        addNozzle(kSprayParticles, 0.25f, 0.7f, kSprayCopyScale, kSprayLoop);
     } else if (name == kScissors) {
         onShowPatterns();
     }
