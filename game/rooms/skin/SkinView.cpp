@@ -76,7 +76,8 @@ void SkinView::addFurParticles(Sprite* copy) {
     if (!copy) return;
     auto* fur = engine::ParticleSystem::create(kFurParticles);
     fur->setName(kFurParticleName);
-    fur->setTexture(engine::TextureCache::getInstance().addImage(numbered(kFurPicturePattern, MoxiData::getInstance().getPet())));
+    fur->setTexture(
+        engine::TextureCache::getInstance().addImage(numbered(kFurPicturePattern, MoxiData::getInstance().getPet())));
     fur->setVisible(false);
     copy->addChild(fur, -1);
     const engine::Size size = copy->getContentSize();
