@@ -106,20 +106,40 @@ engine::Node* path(engine::Node* root, std::initializer_list<const char*> names)
 
 bool hasOpacity(const engine::Node* node, uint8_t opacity) { return node && node->getOpacity() == opacity; }
 
+namespace {
+void runBlink(engine::Node* runner, engine::Node* eyesShut, engine::Node* eyesOpen) {
+    // The eyes belong to the runner's tree; weak handles keep a blink that outlives them harmless.
+    engine::WeakPtr<engine::Node> shutEyes(eyesShut);
+    engine::WeakPtr<engine::Node> openEyes(eyesOpen);
+    auto setShut = [shutEyes, openEyes](bool shut) {
+        return engine::CallFunc::create([shutEyes, openEyes, shut] {
+            if (engine::Node* o = openEyes.get()) o->setVisible(!shut);
+            if (engine::Node* e = shutEyes.get()) e->setVisible(shut);
+        });
+    };
+    runner->runAction(engine::RepeatForever::create(engine::Sequence::createWith(
+        setShut(false), engine::DelayTime::create(kEyesOpen), setShut(true), engine::DelayTime::create(kEyesShut))));
+}
+} // namespace
+
 void startEyeBlink(engine::Node* runner, engine::Node* eyesShut) {
     if (!runner || !eyesShut) {
         FC_LOGE(kTag, "eye blink: no %s", runner ? "closed-eye overlay \"biyan\"" : "node to run it");
         return;
     }
-    // The overlay belongs to the runner's tree; a weak handle keeps a blink that outlives it harmless.
-    engine::WeakPtr<engine::Node> eyes(eyesShut);
-    auto setShut = [eyes](bool shut) {
-        return engine::CallFunc::create([eyes, shut] {
-            if (engine::Node* e = eyes.get()) e->setVisible(shut);
-        });
-    };
-    runner->runAction(engine::RepeatForever::create(engine::Sequence::createWith(
-        setShut(false), engine::DelayTime::create(kEyesOpen), setShut(true), engine::DelayTime::create(kEyesShut))));
+    runBlink(runner, eyesShut, nullptr);
+}
+
+void startEyeBlink(engine::Node* runner, engine::Node* eyesShut, engine::Node* eyesOpen) {
+    if (!eyesOpen) {
+        FC_LOGE(kTag, "eye blink: no open eyes \"eye\"");
+        return;
+    }
+    if (!runner || !eyesShut) {
+        FC_LOGE(kTag, "eye blink: no %s", runner ? "closed-eye overlay \"biyan\"" : "node to run it");
+        return;
+    }
+    runBlink(runner, eyesShut, eyesOpen);
 }
 
 void closeEyes(engine::Node* runner, engine::Node* eyesShut) {

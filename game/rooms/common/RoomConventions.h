@@ -67,6 +67,9 @@ void lowerVeil(engine::Node* veil);
 /// The eye blink every room plays on a character: `runner` repeats for ever: hide `eyesShut`
 /// (eyes open), wait 2 s, show it, wait 0.1 s. A missing overlay is logged and nothing runs.
 void startEyeBlink(engine::Node* runner, engine::Node* eyesShut);
+/// The same blink for a pet whose open eyes are a picture of their own: `eyesOpen` hides while
+/// `eyesShut` shows. A missing node is logged and nothing runs.
+void startEyeBlink(engine::Node* runner, engine::Node* eyesShut, engine::Node* eyesOpen);
 /// Shuts the eyes for good: every action of `runner` stops (the blink ends) and `eyesShut` shows.
 void closeEyes(engine::Node* runner, engine::Node* eyesShut);
 

@@ -28,9 +28,6 @@ namespace {
 
 constexpr const char* kTag = "IntestinesView";
 
-constexpr float kEyesOpen = 2.f;
-constexpr float kEyesShut = 0.1f;
-
 constexpr Vec2 kCloseUpShown{341.45f, 560.96f};
 constexpr Vec2 kCloseUpAway{-341.45f, 560.96f};
 constexpr float kSlide = 0.5f;
@@ -106,30 +103,13 @@ void IntestinesView::onRun() {
     IntestinesViewInstance = this;
 }
 
-void IntestinesView::startEyeBlink(Node* eyesOpen, Node* eyesShut) {
-    if (!eyesOpen || !eyesShut) {
-        FC_LOGE(kTag, "eye blink: the pet has no \"%s\"", eyesOpen ? "biyan" : "eye");
-        return;
-    }
-    engine::WeakPtr<Node> open(eyesOpen);
-    engine::WeakPtr<Node> shut(eyesShut);
-    auto setShut = [open, shut](bool isShut) {
-        return engine::CallFunc::create([open, shut, isShut] {
-            if (Node* o = open.get()) o->setVisible(!isShut);
-            if (Node* s = shut.get()) s->setVisible(isShut);
-        });
-    };
-    runAction(engine::RepeatForever::create(engine::Sequence::createWith(
-        setShut(false), engine::DelayTime::create(kEyesOpen), setShut(true), engine::DelayTime::create(kEyesShut))));
-}
-
 void IntestinesView::addInItPet() {
     MoxiData& data = MoxiData::getInstance();
     const int pet = data.getPet();
     if (Node* pets = uiChild("pet")) {
         room::showChosenPet(pets, pet, [this](Node* node) {
             if (Node* body = room::child(node, "shenti_")) body->setOpacity(room::kPresent);
-            startEyeBlink(room::child(node, "eye"), room::child(node, "biyan"));
+            room::startEyeBlink(this, room::child(node, "biyan"), room::child(node, "eye"));
         });
     } else {
         FC_LOGE(kTag, "the layout has no \"pet\"");
