@@ -51,6 +51,8 @@ constexpr Vec2 kDropPlace{0.f, -150.f};
 constexpr float kDropJump = 0.5f;
 constexpr float kDropJumpHeight = 100.f;
 
+bool is(const Node* node, const char* name) { return node && node->getName() == name; }
+
 engine::Texture2D* pictureOf(const char* file) { return engine::TextureCache::getInstance().addImage(file); }
 
 void setPicture(Sprite* sprite, const char* file) {
@@ -78,17 +80,10 @@ void IntestinesToolView::onRun() {
 void IntestinesToolView::addInItTool() { setOnlyUsable(kTweezers); }
 
 bool IntestinesToolView::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    Node* kuang = frame();
-    if (!kuang) return false;
-    const Vec2 p = touch->getLocation();
-    for (Node* t : kuang->getChildren()) {
-        if (!getIsClickNode(t, p) || !isUsable(t)) continue;
-        const std::string& name = t->getName();
-        if (name != kTweezers && name != kSprayer && name != kCleaner) continue;
-        onPickedUp(t, touch);
-        return true;
-    }
-    return false;
+    Node* picked = pickTool({frame()}, touch->getLocation());
+    if (!is(picked, kTweezers) && !is(picked, kSprayer) && !is(picked, kCleaner)) return false;
+    onPickedUp(picked, touch);
+    return true;
 }
 
 void IntestinesToolView::onPickedUp(Node* picked, engine::Touch* touch) {
