@@ -124,6 +124,9 @@ void MaternityToolView::onPickedUp(Node* tool) {
         effects->addMoveHead(copy, roomNode("han"));
     } else if (is(tool, "guamaodao")) {
         effects->addCricleHead(room::child(pet, "pi"));
+        // The shaved fur flies in the pet's own fur picture; hidden until the shaver works.
+        if (auto* particles = dynamic_cast<engine::ParticleSystem*>(room::child(pet, "mao_lizhi")))
+            particles->setTexture(engine::TextureCache::getInstance().addImage("ui/mao" + petNumber() + ".png"));
     } else if (is(tool, "xiaodushui")) {
         effects->addCricleHead(room::child(pet, "xiaodushui"));
     } else if (is(tool, "zhenguan")) {
@@ -185,9 +188,6 @@ bool MaternityToolView::onWork(Node* tool, const Vec2& finger) {
         }
         effects->removeCricleHead();
         if (!addJinDuTiao(skin, room::kDone)) {
-            if (auto* particles = dynamic_cast<engine::ParticleSystem*>(fur)) {
-                particles->setTexture(engine::TextureCache::getInstance().addImage("ui/mao" + petNumber() + ".png"));
-            }
             if (fur) fur->setVisible(true);
             onPlayEffect("guamao.mp3");
         }
