@@ -1,76 +1,19 @@
 // The walkthrough's hospital section played by the runner on the real game, from the map through
-// the check-up and the whole maternity room back to the map. The title and the map are other
-// parts' scenes; until they are in the game a stand-in of each (a start button, the five map
-// steps) leads there, registered the way those parts register theirs.
+// the check-up and the whole maternity room back to the map; the title's start button leads to
+// the map.
 #include "RunnerProcess.h"
-#include "framework/MoxiBaseView.h"
-#include "framework/MoxiScreenManager.h"
-#include "framework/MoxiViewRegistry.h"
-
-#include "engine/event/Touch.h"
-#include "engine/sprite/Sprite.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
 #include <filesystem>
-#include <new>
 #include <set>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-/// A scene view with buttons: a touch on one switches to its scene behind the curtain.
-class StandInScene : public MoxiBaseView {
-public:
-    struct Button {
-        const char* name;
-        int tag;
-        float x, y;
-        int scene;
-    };
-    static StandInScene* create(const char* group, std::vector<Button> buttons) {
-        auto* view = new (std::nothrow) StandInScene();
-        if (view) {
-            view->group_ = group;
-            view->buttons_ = std::move(buttons);
-        }
-        return finishCreate(view);
-    }
-    void onRun() override {
-        engine::Node* holder = this;
-        if (group_) {
-            holder = engine::Node::create();
-            holder->setName(group_);
-            addChild(holder);
-        }
-        for (const Button& b : buttons_) {
-            auto* sprite = engine::Sprite::create("mainbtn_home.png");
-            sprite->setName(b.name);
-            sprite->setTag(b.tag);
-            sprite->setPosition(b.x, b.y);
-            holder->addChild(sprite);
-        }
-    }
-    bool onTouchBegan(engine::Touch* touch, engine::Event*) override {
-        engine::Node* holder = group_ ? getChildByName(group_) : this;
-        for (engine::Node* button : holder->getChildren()) {
-            if (!getIsClickNode(button, touch->getLocation())) continue;
-            for (const Button& b : buttons_)
-                if (b.tag == button->getTag() && button->getName() == b.name) MoxiScreenManager::getInstance().changeScene(b.scene, true);
-            return true;
-        }
-        return false;
-    }
-
-private:
-    StandInScene() = default;
-    const char* group_ = nullptr;
-    std::vector<Button> buttons_;
-};
 
 /// The pack's walkthrough section between its marker line and the next marker.
 std::string hospitalSection() {
@@ -82,7 +25,7 @@ std::string hospitalSection() {
     return walk.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-// The seed under which the stand-in opening below leaves the check-up drawing illness 1.
+// The seed under which the opening below leaves the check-up drawing illness 1.
 constexpr uint32_t kSeed = 4;
 
 TEST(HospitalWalk, TheSectionPlaysTheCheckUpAndTheMaternityRoomBackToTheMap) {
@@ -91,19 +34,7 @@ TEST(HospitalWalk, TheSectionPlaysTheCheckUpAndTheMaternityRoomBackToTheMap) {
 
     fctest::TempDir dir;
     const int status = fctest::playTheGame(
-        dir, "wait 4\nexpect-scene 2\ntap start\nwait 3\n" + section + "state final.json\n", kSeed, "hospital-walk", [] {
-            MoxiViewRegistry& registry = MoxiViewRegistry::getInstance();
-            if (!registry.hasSceneView(2))
-                registry.setSceneView(2, [] { return StandInScene::create(nullptr, {{"start", -1, 540.f, 700.f, 3}}); });
-            if (!registry.hasSceneView(3)) {
-                registry.setSceneView(3, [] {
-                    std::vector<StandInScene::Button> steps;
-                    for (int step = 1; step <= 5; ++step)
-                        steps.push_back({"step", step, 180.f * float(step), 1200.f, step + 3});
-                    return StandInScene::create("step", steps);
-                });
-            }
-        });
+        dir, "wait 4\nexpect-scene 2\ntap start\nwait 3\n" + section + "state final.json\n", kSeed, "hospital-walk");
     ASSERT_EQ(status, 0);
 
     rapidjson::Document doc;

@@ -3,9 +3,7 @@
 #include "rooms/common/RoomConventions.h"
 #include "rooms/hospital/HospitalView.h"
 
-#include "framework/DragonBonesView.h"
 #include "framework/MoxiData.h"
-#include "framework/MoxiDragonBonesManager.h"
 #include "framework/MoxiEffectLayer.h"
 #include "framework/MoxiEffectManager.h"
 #include "framework/MoxiMainLayer.h"
@@ -145,14 +143,7 @@ void CheckUpView::onPetArrived(Node* pet) {
     const int which = MoxiData::getInstance().getPet();
     if (which == 1 || which == 2) onPlayEffect("goujiao.mp3");
     if (which == 3 || which == 4) onPlayEffect("maojiao.mp3");
-    Node* sweatSpot = room::child(pet, "han");
-    if (!sweatSpot) return;
-    DragonBonesView* sweat = MoxiDragonBonesManager::getActionNodeFromDragonBones(kSweatSkeleton, kSweatAtlas,
-                                                                                  ALIGNTYPE_NONE, SCALETYPE_NONE, -1);
-    if (!sweat) return;
-    sweatSpot->addChild(sweat);
-    const engine::Size size = sweatSpot->getContentSize();
-    sweat->setPosition(size.width / 2.f, size.height / 2.f);
+    room::addLoopAtCentre(room::child(pet, "han"), kSweatSkeleton, kSweatAtlas);
 }
 
 void CheckUpView::addGirl() {

@@ -1,7 +1,9 @@
 #include "rooms/common/RoomConventions.h"
 
+#include "framework/DragonBonesView.h"
 #include "framework/MoxiBaseView.h"
 #include "framework/MoxiButtonLayer.h"
+#include "framework/MoxiDragonBonesManager.h"
 #include "framework/MoxiDropView.h"
 #include "framework/MoxiReaderManager.h"
 #include "framework/MoxiSoundManager.h"
@@ -73,6 +75,16 @@ void showChosenPet(engine::Node* pets, int pet, const std::function<void(engine:
     }
 }
 
+void addLoopAtCentre(engine::Node* anchor, const char* skeleton, const char* atlas) {
+    if (!anchor) return;
+    DragonBonesView* loop =
+        MoxiDragonBonesManager::getActionNodeFromDragonBones(skeleton, atlas, ALIGNTYPE_NONE, SCALETYPE_NONE, -1);
+    if (!loop) return;
+    anchor->addChild(loop);
+    const engine::Size size = anchor->getContentSize();
+    loop->setPosition(size.width / 2.f, size.height / 2.f);
+}
+
 void raiseVeil(engine::Node* veil) {
     if (!veil) return;
     veil->runAction(engine::FadeTo::create(kVeilFade, kDone));
@@ -94,20 +106,40 @@ engine::Node* path(engine::Node* root, std::initializer_list<const char*> names)
 
 bool hasOpacity(const engine::Node* node, uint8_t opacity) { return node && node->getOpacity() == opacity; }
 
+namespace {
+void runBlink(engine::Node* runner, engine::Node* eyesShut, engine::Node* eyesOpen) {
+    // The eyes belong to the runner's tree; weak handles keep a blink that outlives them harmless.
+    engine::WeakPtr<engine::Node> shutEyes(eyesShut);
+    engine::WeakPtr<engine::Node> openEyes(eyesOpen);
+    auto setShut = [shutEyes, openEyes](bool shut) {
+        return engine::CallFunc::create([shutEyes, openEyes, shut] {
+            if (engine::Node* o = openEyes.get()) o->setVisible(!shut);
+            if (engine::Node* e = shutEyes.get()) e->setVisible(shut);
+        });
+    };
+    runner->runAction(engine::RepeatForever::create(engine::Sequence::createWith(
+        setShut(false), engine::DelayTime::create(kEyesOpen), setShut(true), engine::DelayTime::create(kEyesShut))));
+}
+} // namespace
+
 void startEyeBlink(engine::Node* runner, engine::Node* eyesShut) {
     if (!runner || !eyesShut) {
         FC_LOGE(kTag, "eye blink: no %s", runner ? "closed-eye overlay \"biyan\"" : "node to run it");
         return;
     }
-    // The overlay belongs to the runner's tree; a weak handle keeps a blink that outlives it harmless.
-    engine::WeakPtr<engine::Node> eyes(eyesShut);
-    auto setShut = [eyes](bool shut) {
-        return engine::CallFunc::create([eyes, shut] {
-            if (engine::Node* e = eyes.get()) e->setVisible(shut);
-        });
-    };
-    runner->runAction(engine::RepeatForever::create(engine::Sequence::createWith(
-        setShut(false), engine::DelayTime::create(kEyesOpen), setShut(true), engine::DelayTime::create(kEyesShut))));
+    runBlink(runner, eyesShut, nullptr);
+}
+
+void startEyeBlink(engine::Node* runner, engine::Node* eyesShut, engine::Node* eyesOpen) {
+    if (!eyesOpen) {
+        FC_LOGE(kTag, "eye blink: no open eyes \"eye\"");
+        return;
+    }
+    if (!runner || !eyesShut) {
+        FC_LOGE(kTag, "eye blink: no %s", runner ? "closed-eye overlay \"biyan\"" : "node to run it");
+        return;
+    }
+    runBlink(runner, eyesShut, eyesOpen);
 }
 
 void closeEyes(engine::Node* runner, engine::Node* eyesShut) {

@@ -55,6 +55,10 @@ void addRoomLayouts(MoxiBaseView* view, const char* background, const char* layo
 /// to `setUp`.
 void showChosenPet(engine::Node* pets, int pet, const std::function<void(engine::Node*)>& setUp);
 
+/// A skeletal animation (sweat, drool) playing for ever, added to `anchor` and centred on it.
+/// Nothing for a null anchor.
+void addLoopAtCentre(engine::Node* anchor, const char* skeleton, const char* atlas);
+
 /// The grey veil over the room: it fades in (0.5 s) grown over the whole window, and fades back
 /// to opacity 1.
 void raiseVeil(engine::Node* veil);
@@ -63,6 +67,9 @@ void lowerVeil(engine::Node* veil);
 /// The eye blink every room plays on a character: `runner` repeats for ever: hide `eyesShut`
 /// (eyes open), wait 2 s, show it, wait 0.1 s. A missing overlay is logged and nothing runs.
 void startEyeBlink(engine::Node* runner, engine::Node* eyesShut);
+/// The same blink for a pet whose open eyes are a picture of their own: `eyesOpen` hides while
+/// `eyesShut` shows. A missing node is logged and nothing runs.
+void startEyeBlink(engine::Node* runner, engine::Node* eyesShut, engine::Node* eyesOpen);
 /// Shuts the eyes for good: every action of `runner` stops (the blink ends) and `eyesShut` shows.
 void closeEyes(engine::Node* runner, engine::Node* eyesShut);
 

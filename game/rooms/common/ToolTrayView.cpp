@@ -5,12 +5,15 @@
 #include "framework/MoxiData.h"
 #include "framework/MoxiEffectManager.h"
 #include "framework/MoxiReaderManager.h"
+#include "framework/MoxiScreenManager.h"
+#include "framework/MoxiSoundManager.h"
 
 #include "engine/action/ActionComposites.h"
 #include "engine/action/ActionScale.h"
 #include "engine/action/CallFunc.h"
 #include "engine/action/DelayTime.h"
 #include "engine/base/Log.h"
+#include "engine/particle/ParticleSystem.h"
 #include "engine/scene/Node.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/ui/LoadingBar.h"
@@ -135,6 +138,17 @@ Vec2 ToolTrayView::toolTip(const Vec2& finger, float a, float b) const {
     const engine::Size size = copy->getContentSize();
     return {finger.x - (size.width / 2.f - a) * copy->getScaleX(),
             finger.y + (size.height / 2.f - b) * copy->getScaleY()};
+}
+
+void ToolTrayView::addNozzle(const char* particles, float x, float y, float scale, const char* loop) {
+    if (engine::Sprite* copy = getDropingView()) {
+        auto* system = engine::ParticleSystem::create(particles);
+        copy->addChild(system, -1);
+        copy->setScale(MoxiScreenManager::getScreenSmallScale(680.f, 1024.f) * scale);
+        const engine::Size size = copy->getContentSize();
+        system->setPosition(size.width * x, size.height * y);
+    }
+    MoxiSoundManager::getInstance().onPlayLoopEffect(loop);
 }
 
 void ToolTrayView::playPetVoice() {

@@ -106,6 +106,9 @@ protected:
     /// edge and `b` below its top edge, with the copy centred on the finger. The finger itself
     /// when there is no copy.
     engine::Vec2 toolTip(const engine::Vec2& finger, float a, float b) const;
+    /// A nozzle on the dragged copy (spray, cleaning): the particle list behind it at `x`, `y` of
+    /// its size, the copy at `scale` of the design's fit, and the tool's loop sound started.
+    void addNozzle(const char* particles, float x, float y, float scale, const char* loop);
     /// The pet's voice at a release: one draw of rand(); one in four is a bark (pets 1 and 2) or a
     /// meow (pets 3 and 4), through the view's throttle.
     void playPetVoice();

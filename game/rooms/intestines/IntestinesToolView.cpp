@@ -11,7 +11,6 @@
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/event/Touch.h"
-#include "engine/particle/ParticleSystem.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 #include "engine/sprite/Sprite.h"
@@ -52,6 +51,8 @@ constexpr Vec2 kDropPlace{0.f, -150.f};
 constexpr float kDropJump = 0.5f;
 constexpr float kDropJumpHeight = 100.f;
 
+bool is(const Node* node, const char* name) { return node && node->getName() == name; }
+
 engine::Texture2D* pictureOf(const char* file) { return engine::TextureCache::getInstance().addImage(file); }
 
 void setPicture(Sprite* sprite, const char* file) {
@@ -79,17 +80,10 @@ void IntestinesToolView::onRun() {
 void IntestinesToolView::addInItTool() { setOnlyUsable(kTweezers); }
 
 bool IntestinesToolView::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    Node* kuang = frame();
-    if (!kuang) return false;
-    const Vec2 p = touch->getLocation();
-    for (Node* t : kuang->getChildren()) {
-        if (!getIsClickNode(t, p) || !isUsable(t)) continue;
-        const std::string& name = t->getName();
-        if (name != kTweezers && name != kSprayer && name != kCleaner) continue;
-        onPickedUp(t, touch);
-        return true;
-    }
-    return false;
+    Node* picked = pickTool({frame()}, touch->getLocation());
+    if (!is(picked, kTweezers) && !is(picked, kSprayer) && !is(picked, kCleaner)) return false;
+    onPickedUp(picked, touch);
+    return true;
 }
 
 void IntestinesToolView::onPickedUp(Node* picked, engine::Touch* touch) {
@@ -101,23 +95,12 @@ void IntestinesToolView::onPickedUp(Node* picked, engine::Touch* touch) {
         MoxiEffectLayer::getInstance()->removeClickHead();
         setDropNode(picked);
         onDropBegin(touch, kSprayerPicture, false, false);
-        addNozzle(kSprayParticles, 0.25f, 0.9f, kSprayLoop);
+        addNozzle(kSprayParticles, 0.25f, 0.9f, kNozzleCopyScale, kSprayLoop);
     } else {
         setDropNode(picked);
         onDropBegin(touch, kCleanerPicture, false, false);
-        addNozzle(kCleanParticles, 0.3f, 0.9f, kCleanLoop);
+        addNozzle(kCleanParticles, 0.3f, 0.9f, kNozzleCopyScale, kCleanLoop);
     }
-}
-
-void IntestinesToolView::addNozzle(const char* particles, float x, float y, const char* loop) {
-    if (Sprite* copy = getDropingView()) {
-        auto* system = engine::ParticleSystem::create(particles);
-        copy->addChild(system, -1);
-        copy->setScale(MoxiScreenManager::getScreenSmallScale(680.f, 1024.f) * kNozzleCopyScale);
-        const engine::Size size = copy->getContentSize();
-        system->setPosition(size.width * x, size.height * y);
-    }
-    MoxiSoundManager::getInstance().onPlayLoopEffect(loop);
 }
 
 void IntestinesToolView::onTouchMoved(engine::Touch* touch, engine::Event*) {

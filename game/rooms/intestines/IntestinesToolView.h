@@ -58,8 +58,6 @@ protected:
 private:
     IntestinesView* room() const;
     void onPickedUp(engine::Node* tool, engine::Touch* touch);
-    /// The copy's spray or cleaning particles, its scale and its loop sound.
-    void addNozzle(const char* particles, float x, float y, const char* loop);
     /// One move of the tweezers: take a thing, or drop the carried one into the bin.
     void onTweezersMoved(const engine::Vec2& finger);
     /// The closing of the tweezers on `thing`, 0.2 s after they touched it.

@@ -4,9 +4,7 @@
 #include "rooms/intestines/IntestinesToolView.h"
 #include "rooms/skin/SkinListView.h"
 
-#include "framework/DragonBonesView.h"
 #include "framework/MoxiData.h"
-#include "framework/MoxiDragonBonesManager.h"
 #include "framework/MoxiEffectLayer.h"
 #include "framework/MoxiEffectManager.h"
 
@@ -29,9 +27,6 @@ IntestinesView* IntestinesViewInstance = nullptr;
 namespace {
 
 constexpr const char* kTag = "IntestinesView";
-
-constexpr float kEyesOpen = 2.f;
-constexpr float kEyesShut = 0.1f;
 
 constexpr Vec2 kCloseUpShown{341.45f, 560.96f};
 constexpr Vec2 kCloseUpAway{-341.45f, 560.96f};
@@ -108,30 +103,13 @@ void IntestinesView::onRun() {
     IntestinesViewInstance = this;
 }
 
-void IntestinesView::startEyeBlink(Node* eyesOpen, Node* eyesShut) {
-    if (!eyesOpen || !eyesShut) {
-        FC_LOGE(kTag, "eye blink: the pet has no \"%s\"", eyesOpen ? "biyan" : "eye");
-        return;
-    }
-    engine::WeakPtr<Node> open(eyesOpen);
-    engine::WeakPtr<Node> shut(eyesShut);
-    auto setShut = [open, shut](bool isShut) {
-        return engine::CallFunc::create([open, shut, isShut] {
-            if (Node* o = open.get()) o->setVisible(!isShut);
-            if (Node* s = shut.get()) s->setVisible(isShut);
-        });
-    };
-    runAction(engine::RepeatForever::create(engine::Sequence::createWith(
-        setShut(false), engine::DelayTime::create(kEyesOpen), setShut(true), engine::DelayTime::create(kEyesShut))));
-}
-
 void IntestinesView::addInItPet() {
     MoxiData& data = MoxiData::getInstance();
     const int pet = data.getPet();
     if (Node* pets = uiChild("pet")) {
         room::showChosenPet(pets, pet, [this](Node* node) {
             if (Node* body = room::child(node, "shenti_")) body->setOpacity(room::kPresent);
-            startEyeBlink(room::child(node, "eye"), room::child(node, "biyan"));
+            room::startEyeBlink(this, room::child(node, "biyan"), room::child(node, "eye"));
         });
     } else {
         FC_LOGE(kTag, "the layout has no \"pet\"");
@@ -202,14 +180,7 @@ void IntestinesView::addFace() {
 void IntestinesView::addKouShui() {
     Node* anchors = room::child(getCloseUp(), "koushui");
     if (!anchors) return;
-    for (Node* anchor : anchors->getChildren()) {
-        DragonBonesView* drool = MoxiDragonBonesManager::getActionNodeFromDragonBones(
-            kDroolSkeleton, kDroolAtlas, ALIGNTYPE_NONE, SCALETYPE_NONE, -1);
-        if (!drool) continue;
-        anchor->addChild(drool);
-        const engine::Size size = anchor->getContentSize();
-        drool->setPosition(size.width / 2.f, size.height / 2.f);
-    }
+    for (Node* anchor : anchors->getChildren()) room::addLoopAtCentre(anchor, kDroolSkeleton, kDroolAtlas);
 }
 
 void IntestinesView::RemoveKouShui() {

@@ -97,7 +97,6 @@ protected:
 
 private:
     engine::Node* uiChild(const char* name) const;
-    void startEyeBlink(engine::Node* eyesOpen, engine::Node* eyesShut);
     void onThingMoved(engine::Touch* touch);
     void onThingEnded(engine::Touch* touch);
     void onBellyMoved(engine::Touch* touch);

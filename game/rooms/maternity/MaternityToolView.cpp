@@ -5,7 +5,6 @@
 #include "framework/MoxiData.h"
 #include "framework/MoxiEffectLayer.h"
 #include "framework/MoxiEffectManager.h"
-#include "framework/MoxiReaderManager.h"
 
 #include "engine/action/ActionComposites.h"
 #include "engine/action/ActionEase.h"
@@ -73,9 +72,7 @@ std::string petNumber() { return std::to_string(MoxiData::getInstance().getPet()
 MaternityToolView* MaternityToolView::create() { return finishCreate(new (std::nothrow) MaternityToolView()); }
 
 void MaternityToolView::onRun() {
-    Node* layout = MoxiReaderManager::getNodeFromStudio(kLayout, ALIGNTYPE_RIGHT_MIDDLE, SCALETYPE_FIT, 680.f, 1024.f);
-    setUINode(layout);
-    addChild(layout);
+    addTrayLayout(kLayout);
     addInItTool();
     if (Node* kuang = frame()) {
         const Vec2 place = kuang->getPosition();
@@ -127,6 +124,9 @@ void MaternityToolView::onPickedUp(Node* tool) {
         effects->addMoveHead(copy, roomNode("han"));
     } else if (is(tool, "guamaodao")) {
         effects->addCricleHead(room::child(pet, "pi"));
+        // The shaved fur flies in the pet's own fur picture; hidden until the shaver works.
+        if (auto* particles = dynamic_cast<engine::ParticleSystem*>(room::child(pet, "mao_lizhi")))
+            particles->setTexture(engine::TextureCache::getInstance().addImage("ui/mao" + petNumber() + ".png"));
     } else if (is(tool, "xiaodushui")) {
         effects->addCricleHead(room::child(pet, "xiaodushui"));
     } else if (is(tool, "zhenguan")) {
@@ -188,9 +188,6 @@ bool MaternityToolView::onWork(Node* tool, const Vec2& finger) {
         }
         effects->removeCricleHead();
         if (!addJinDuTiao(skin, room::kDone)) {
-            if (auto* particles = dynamic_cast<engine::ParticleSystem*>(fur)) {
-                particles->setTexture(engine::TextureCache::getInstance().addImage("ui/mao" + petNumber() + ".png"));
-            }
             if (fur) fur->setVisible(true);
             onPlayEffect("guamao.mp3");
         }

@@ -5,12 +5,9 @@
 #include "rooms/maternity/MaternityListView.h"
 #include "rooms/maternity/MaternityToolView.h"
 
-#include "framework/DragonBonesView.h"
 #include "framework/MoxiData.h"
-#include "framework/MoxiDragonBonesManager.h"
 #include "framework/MoxiEffectLayer.h"
 #include "framework/MoxiEffectManager.h"
-#include "framework/MoxiReaderManager.h"
 #include "framework/MoxiScreenManager.h"
 
 #include "engine/action/ActionComposites.h"
@@ -37,8 +34,6 @@ using engine::Vec2;
 namespace {
 
 constexpr const char* kTag = "MaternityView";
-constexpr float kDesignW = 680.f;
-constexpr float kDesignH = 1024.f;
 
 const Vec2 kPlungerPushed{279.73f, 389.12f};
 const Vec2 kSyringeAway{1256.16f, 408.58f};
@@ -108,12 +103,7 @@ Node* MaternityView::ringGroup() const { return room::childByTag(device(), MoxiD
 Node* MaternityView::spot(int n) const { return ui(("pet_" + std::to_string(n)).c_str()); }
 
 void MaternityView::onRun() {
-    Node* background = MoxiReaderManager::getNodeFromStudio(kBackground, ALIGNTYPE_CENTER, SCALETYPE_COVER, kDesignW, kDesignH);
-    setUIBgNode(background);
-    addChild(background);
-    Node* layout = MoxiReaderManager::getNodeFromStudio(kRoom, ALIGNTYPE_BOTTOM_CENTER, SCALETYPE_FIT, kDesignW, kDesignH);
-    setUINode(layout);
-    addChild(layout);
+    room::addRoomLayouts(this, kBackground, kRoom);
 
     if (MaternityListView* list = MaternityListView::create()) {
         listView = list;
@@ -126,15 +116,7 @@ void MaternityView::onRun() {
         addChild(tray);
     }
     addInItPet();
-
-    Node* sweatSpot = ui("han");
-    DragonBonesView* sweat = MoxiDragonBonesManager::getActionNodeFromDragonBones(kSweatSkeleton, kSweatAtlas,
-                                                                                  ALIGNTYPE_NONE, SCALETYPE_NONE, -1);
-    if (sweatSpot && sweat) {
-        sweatSpot->addChild(sweat);
-        const engine::Size size = sweatSpot->getContentSize();
-        sweat->setPosition(size.width / 2.f, size.height / 2.f);
-    }
+    room::addLoopAtCentre(ui("han"), kSweatSkeleton, kSweatAtlas);
 }
 
 void MaternityView::addInItPet() {
@@ -220,7 +202,7 @@ void MaternityView::onPushSyringe() {
                 FC_LOGE(kTag, "the room has no tray to bring back");
                 return;
             }
-            Node* kuang = room::child(tray->getUINode(), "kuang");
+            Node* kuang = tray->frame();
             if (!kuang) return;
             if (Node* first = room::child(kuang, "tool1")) first->setVisible(false);
             if (Node* second = room::child(kuang, "tool2")) second->setVisible(true);

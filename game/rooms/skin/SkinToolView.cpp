@@ -4,20 +4,15 @@
 #include "rooms/skin/SkinListView.h"
 #include "rooms/skin/SkinView.h"
 
-#include "framework/MoxiData.h"
 #include "framework/MoxiEffectLayer.h"
-#include "framework/MoxiScreenManager.h"
 #include "framework/MoxiSoundManager.h"
 
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/event/Touch.h"
-#include "engine/particle/ParticleSystem.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 #include "engine/sprite/Sprite.h"
 
-#include <cstdio>
 #include <new>
 #include <string>
 
@@ -94,17 +89,7 @@ void SkinToolView::onPickedUp(Node* picked, engine::Touch* touch) {
     if (name == kRazor) {
         hints->addCricleHead(petLayer("mao"));
         onDropBegin(touch, kRazorPicture, false, false);
-        if (Sprite* copy = getDropingView()) {
-            char file[32];
-            std::snprintf(file, sizeof file, SkinView::kFurPicturePattern, MoxiData::getInstance().getPet());
-            auto* fur = engine::ParticleSystem::create(SkinView::kFurParticles);
-            fur->setName(SkinView::kFurParticleName);
-            fur->setTexture(engine::TextureCache::getInstance().addImage(file));
-            fur->setVisible(false);
-            copy->addChild(fur, -1);
-            const engine::Size size = copy->getContentSize();
-            fur->setPosition(size.width * 0.2f, size.height * 0.6f);
-        }
+        SkinView::addFurParticles(getDropingView());
     } else if (name == kDetector) {
         hints->addCricleHead(petLayer("mao"));
         onDropBegin(touch, kDetectorPicture, false, false);
@@ -117,14 +102,7 @@ void SkinToolView::onPickedUp(Node* picked, engine::Touch* touch) {
     } else if (name == kSpray) {
         onDropBegin(touch, kSprayPicture, false, false);
         hints->addCricleHead(petLayer("mao"));
-        if (Sprite* copy = getDropingView()) {
-            auto* spray = engine::ParticleSystem::create(kSprayParticles);
-            copy->addChild(spray, -1);
-            copy->setScale(MoxiScreenManager::getScreenSmallScale(680.f, 1024.f) * kSprayCopyScale);
-            const engine::Size size = copy->getContentSize();
-            spray->setPosition(size.width * 0.25f, size.height * 0.7f);
-        }
-        MoxiSoundManager::getInstance().onPlayLoopEffect(kSprayLoop);
+        addNozzle(kSprayParticles, 0.25f, 0.7f, kSprayCopyScale, kSprayLoop);
     } else if (name == kScissors) {
         onShowPatterns();
     }

@@ -72,6 +72,18 @@ Vec2 SkinView::germHome(int tag) {
     return homes[tag - 1];
 }
 
+void SkinView::addFurParticles(Sprite* copy) {
+    if (!copy) return;
+    auto* fur = engine::ParticleSystem::create(kFurParticles);
+    fur->setName(kFurParticleName);
+    fur->setTexture(
+        engine::TextureCache::getInstance().addImage(numbered(kFurPicturePattern, MoxiData::getInstance().getPet())));
+    fur->setVisible(false);
+    copy->addChild(fur, -1);
+    const engine::Size size = copy->getContentSize();
+    fur->setPosition(size.width * 0.2f, size.height * 0.6f);
+}
+
 SkinListView* SkinView::getSkinList() const { return skinList.get(); }
 
 Node* SkinView::uiChild(const char* name) const { return room::child(getUINode(), name); }
@@ -209,14 +221,7 @@ bool SkinView::onTouchBegan(engine::Touch* touch, engine::Event*) {
     onDropBegin(touch, "", false, false);
     if (Sprite* copy = getDropingView()) {
         copy->setScale(MoxiScreenManager::getScreenSmallScale(680.f, 1024.f) * kScissorsCopyScale);
-        auto* fur = engine::ParticleSystem::create(kFurParticles);
-        fur->setName(kFurParticleName);
-        fur->setTexture(engine::TextureCache::getInstance().addImage(
-            numbered(kFurPicturePattern, MoxiData::getInstance().getPet())));
-        copy->addChild(fur, -1);
-        fur->setVisible(false);
-        const engine::Size size = copy->getContentSize();
-        fur->setPosition(size.width * 0.2f, size.height * 0.6f);
+        addFurParticles(copy);
     }
     MoxiDrawManager::getInstance().onDrawBegan(p);
     return true;

@@ -86,6 +86,10 @@ public:
     int getRemovedGerms() const { return removedGerms; }
     bool getIsFlicked() const { return isFlicked; }
 
+    /// The hidden fur particles "mao_lizhi" in the pet's fur picture behind a dragged copy that
+    /// cuts or shaves (the big scissors, the razor); they show while the blade works.
+    static void addFurParticles(engine::Sprite* copy);
+
     /// Where each germ wanders from, in "xijun"'s space (germ tags 1 to 5).
     static engine::Vec2 germHome(int tag);
 

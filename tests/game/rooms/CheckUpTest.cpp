@@ -6,7 +6,6 @@
 #include "framework/MoxiSoundManager.h"
 #include "framework/MoxiViewRegistry.h"
 
-#include "engine/render/TextureCache.h"
 #include "engine/ui/LoadingBar.h"
 
 #include <new>
@@ -41,10 +40,6 @@ protected:
     }
     engine::LoadingBar* heartBar() {
         return dynamic_cast<engine::LoadingBar*>(find("tingzhenqi/xin/LoadingBar"));
-    }
-    bool showsPicture(Node* node, const std::string& file) {
-        auto* sprite = dynamic_cast<engine::Sprite*>(node);
-        return sprite && sprite->getTexture() == engine::TextureCache::getInstance().addImage(file);
     }
     Catcher* catcher = nullptr;
 };

@@ -9,7 +9,6 @@
 
 #include "engine/fx/DrawNode.h"
 #include "engine/image/Image.h"
-#include "engine/render/TextureCache.h"
 #include "engine/ui/Label.h"
 
 namespace {
@@ -32,10 +31,6 @@ protected:
             }
         }
         EXPECT_GT(ring(baby, 1)->getNumberOfRunningActions(), 0u) << "ring 1 pulses";
-    }
-    bool showsPicture(Node* node, const std::string& file) {
-        auto* sprite = dynamic_cast<engine::Sprite*>(node);
-        return sprite && sprite->getTexture() == engine::TextureCache::getInstance().addImage(file);
     }
     void toTheBirth() {
         enterMaternity();

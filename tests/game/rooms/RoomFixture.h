@@ -14,6 +14,7 @@
 #include "framework/MoxiMainLayer.h"
 #include "framework/StepEndView.h"
 
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 #include "engine/sprite/Sprite.h"
 
@@ -218,6 +219,12 @@ protected:
         chooseNest(nest);
         advance(0.3);
         layBaby(baby);
+    }
+
+    /// Whether the node is a sprite showing the picture of `file`.
+    static bool showsPicture(engine::Node* node, const std::string& file) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(node);
+        return sprite && sprite->getTexture() == engine::TextureCache::getInstance().addImage(file);
     }
 
     bool effectPlayed(const std::string& file) const {
