@@ -10,6 +10,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/RefPtr.h"
+#include "engine/event/EventDispatcher.h"
 #include "engine/host/HostBridge.h"
 #include "engine/host/StandInHostBackend.h"
 #include "engine/image/Image.h"
@@ -116,6 +117,16 @@ public:
 private:
     int before_;
 };
+
+/// The dispatcher a benchmark's finger goes through, as the host's touches do.
+inline engine::EventDispatcher& touches() { return *engine::Director::getInstance().getEventDispatcher(); }
+
+/// The centre of a node's bounding box in window pixels.
+inline engine::Vec2 centreOf(const engine::Node* n) {
+    const engine::Size s = n->getContentSize();
+    const engine::Rect box = n->getNodeToWorldTransform().apply(engine::Rect(0.f, 0.f, s.width, s.height));
+    return {box.getMidX(), box.getMidY()};
+}
 
 /// The reference: one opaque picture covering the whole window, drawn by the same renderer.
 inline void plainFullWindowPicture(benchmark::State& state) {

@@ -38,16 +38,11 @@ public:
         auto steps = engine::parseNodePath(path, error);
         return steps ? engine::findVisibleNode(engine::Director::getInstance().getRunningScene(), *steps) : nullptr;
     }
-    static Vec2 centreOf(const Node* n) {
-        const engine::Size s = n->getContentSize();
-        const engine::Rect box = n->getNodeToWorldTransform().apply(engine::Rect(0.f, 0.f, s.width, s.height));
-        return {box.getMidX(), box.getMidY()};
-    }
     Vec2 at(const std::string& path) const {
         Node* n = find(path);
-        return n ? centreOf(n) : Vec2{};
+        return n ? fcbench::centreOf(n) : Vec2{};
     }
-    engine::EventDispatcher& touches() const { return *engine::Director::getInstance().getEventDispatcher(); }
+    static engine::EventDispatcher& touches() { return fcbench::touches(); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) game_.step();
     }
@@ -146,7 +141,7 @@ public:
         touches().dispatchTouchEnded(0, rings(baby, {1})[0]);
         game_.advance(1.3);
         MaternityListView* list = maternity()->getListView();
-        tapAt(centreOf(list->getIcons()[size_t(baby)].get()));
+        tapAt(fcbench::centreOf(list->getIcons()[size_t(baby)].get()));
         game_.advance(0.3);
         drag(at("5huai/wa"), at("pet_" + std::to_string(baby) + "/wa"));
         game_.advance(0.9);

@@ -25,13 +25,8 @@ using engine::Vec2;
 
 constexpr int kFinger = 0;
 
-engine::EventDispatcher& touches() { return *engine::Director::getInstance().getEventDispatcher(); }
-
-Vec2 centreOf(const Node* n) {
-    const engine::Size s = n->getContentSize();
-    const engine::Rect box = n->getNodeToWorldTransform().apply(engine::Rect(0.f, 0.f, s.width, s.height));
-    return {box.getMidX(), box.getMidY()};
-}
+using fcbench::centreOf;
+using fcbench::touches;
 
 /// A room of the hospital put where the check-up's right door puts it.
 template <class Room>
