@@ -127,6 +127,25 @@ struct ImageRef {
     ImageRef& operator=(const ImageRef&) = delete;
 };
 
+/// The rectangle `part` (inside the picture) of `picture`, as draws read it.
+Source sourceOf(const Picture& picture, const PixelRect& part) {
+    Source s;
+    s.first = const_cast<uint32_t*>(picture.data()) + static_cast<size_t>(part.y) * size_t(picture.width()) +
+              static_cast<size_t>(part.x);
+    s.width = part.width;
+    s.height = part.height;
+    s.strideBytes = static_cast<int>(picture.stride());
+    s.opaque = picture.opaque();
+    return s;
+}
+
+/// A pixman view of just the source rectangle: outside it the source reads as transparent, unless
+/// the caller sets a repeat.
+pixman_image_t* sourceImage(const Source& source) {
+    return pixman_image_create_bits(source.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, source.width, source.height,
+                                    source.first, source.strideBytes);
+}
+
 bool invert(const Matrix& m, Matrix& out) {
     double det = m.a * m.d - m.b * m.c;
     if (!std::isfinite(det) || std::fabs(det) < 1e-18) return false;
@@ -285,9 +304,7 @@ void drawDirect(Band& band, const Source& source, const Matrix& m, const DrawOpt
     pixman_transform_t transform;
     if (!boxTransform(m, *box, transform)) return;
 
-    // A view of just the source rectangle: outside it the source reads as transparent.
-    ImageRef src(pixman_image_create_bits(source.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, source.width,
-                                          source.height, source.first, source.strideBytes));
+    ImageRef src(sourceImage(source));
     if (!src.p) return;
     pixman_image_set_transform(src.p, &transform);
     pixman_image_set_filter(src.p, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
@@ -473,8 +490,7 @@ void drawTriangle(Band& band, const Source& source, const Triangle& t, const Dra
                         static_cast<size_t>(span[1] - span[0]));
     }
     ImageRef coverage(pixman_image_create_bits(PIXMAN_a8, w, h, mask.data(), strideWords * 4));
-    ImageRef src(pixman_image_create_bits(source.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, source.width,
-                                          source.height, source.first, source.strideBytes));
+    ImageRef src(sourceImage(source));
     if (!coverage.p || !src.p) return;
     pixman_image_set_transform(src.p, &t.transform);
     pixman_image_set_filter(src.p, options.filter == Filter::Bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
@@ -623,12 +639,7 @@ void Canvas::draw(const Picture& picture, const AffineTransform& toTarget, const
     PixelRect clip = currentClip();
     if (part.empty() || clip.empty()) return;
     Op op;
-    op.source.first = const_cast<uint32_t*>(picture.data()) + static_cast<size_t>(part.y) * size_t(picture.width()) +
-                      static_cast<size_t>(part.x);
-    op.source.width = part.width;
-    op.source.height = part.height;
-    op.source.strideBytes = static_cast<int>(picture.stride());
-    op.source.opaque = picture.opaque();
+    op.source = sourceOf(picture, part);
     op.m = m;
     op.options = options;
     op.options.sourceRect.reset();
@@ -646,12 +657,7 @@ void Canvas::drawTriangles(const Picture& picture, std::span<const TriangleCorne
     canvas_detail::Batch& batch = *batch_;
     Op op;
     op.kind = Op::Kind::Triangles;
-    op.source.first = const_cast<uint32_t*>(picture.data()) + static_cast<size_t>(part.y) * size_t(picture.width()) +
-                      static_cast<size_t>(part.x);
-    op.source.width = part.width;
-    op.source.height = part.height;
-    op.source.strideBytes = static_cast<int>(picture.stride());
-    op.source.opaque = picture.opaque();
+    op.source = sourceOf(picture, part);
     op.options = options;
     op.options.sourceRect.reset();
     op.clip = clip;

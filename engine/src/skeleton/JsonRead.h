@@ -41,6 +41,11 @@ inline int integer(const rapidjson::Value& obj, const char* key, int fallback) {
     return static_cast<int>(std::lround(f));
 }
 
+inline bool boolean(const rapidjson::Value& obj, const char* key, bool fallback) {
+    const rapidjson::Value* v = member(obj, key);
+    return v && v->IsBool() ? v->GetBool() : fallback;
+}
+
 inline std::string text(const rapidjson::Value& obj, const char* key, const std::string& fallback = {}) {
     const rapidjson::Value* v = member(obj, key);
     if (!v || !v->IsString()) return fallback;

@@ -625,8 +625,7 @@ void readIk(const rapidjson::Value& v, ArmatureData& arm, const NameIndex& bones
                     ik.name.c_str());
             continue;
         }
-        const rapidjson::Value* bend = member(c, "bendPositive");
-        ik.bendPositive = !(bend && bend->IsBool() && !bend->GetBool());
+        ik.bendPositive = boolean(c, "bendPositive", true);
         ik.weight = std::clamp(number(c, "weight", 1.f), 0.f, 1.f);
         arm.ik.push_back(std::move(ik));
     }
@@ -658,10 +657,6 @@ std::optional<ArmatureData> readArmature(const rapidjson::Value& v, float fileFr
         FC_LOGE(kTag, "%s: %u bones is more than %zu", where.c_str(), bones->Size(), kMaxBones);
         return std::nullopt;
     }
-    auto flag = [](const rapidjson::Value& b, const char* key) {
-        const rapidjson::Value* f = member(b, key);
-        return !(f && f->IsBool() && !f->GetBool());
-    };
     for (const rapidjson::Value& b : bones->GetArray()) {
         BoneData bone;
         bone.name = text(b, "name");
@@ -672,10 +667,11 @@ std::optional<ArmatureData> readArmature(const rapidjson::Value& v, float fileFr
         bone.parentName = text(b, "parent");
         bone.length = number(b, "length", 0.f);
         bone.transform = readTransform(b);
-        bone.inheritTranslation = flag(b, "inheritTranslation");
-        bone.inheritRotation = flag(b, "inheritRotation");
-        bone.inheritScale = flag(b, "inheritScale");
-        if (!flag(b, "inheritReflection")) unsupported.insert("bones that ignore their parent's reflection (inheritReflection)");
+        bone.inheritTranslation = boolean(b, "inheritTranslation", true);
+        bone.inheritRotation = boolean(b, "inheritRotation", true);
+        bone.inheritScale = boolean(b, "inheritScale", true);
+        if (!boolean(b, "inheritReflection", true))
+            unsupported.insert("bones that ignore their parent's reflection (inheritReflection)");
         arm.bones.push_back(std::move(bone));
     }
     std::vector<int> boneFromFile;

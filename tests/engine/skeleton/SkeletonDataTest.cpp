@@ -157,7 +157,7 @@ TEST(SkeletonData, UnusableFilesGiveNoData) {
         // part of a byte-order mark before it.
         std::string(R"({"armature": [{"name": "a", "bone": [{"name": "root"}]}]})") + '\0' + "junk",
         std::string(R"({"armature": [{"name": "a", "bone": [{"name": "root"}]}]})") + " x",
-        R"(ï»{"armature": [{"name": "a", "bone": [{"name": "root"}]}]})",
+        "\xEF\xBB" R"({"armature": [{"name": "a", "bone": [{"name": "root"}]}]})",
     };
     for (const std::string& json : cases) {
         SCOPED_TRACE(json);
@@ -273,7 +273,7 @@ TEST(TextureAtlasData, BadRegionsAreSkippedAndBrokenFilesRefused) {
     EXPECT_TRUE(log.contains("\"wide\"", LogLevel::Warning));
 
     const std::string bads[] = {"", "{", "[]", R"({"imagePath": "a.png"})", R"({"SubTexture": {}})",
-                                std::string(R"({"SubTexture": []})") + '\0' + "{}", R"(ï{"SubTexture": []})"};
+                                std::string(R"({"SubTexture": []})") + '\0' + "{}", "\xEF\xBB" R"({"SubTexture": []})"};
     for (const std::string& bad : bads) {
         SCOPED_TRACE(bad);
         LogCapture badLog;
