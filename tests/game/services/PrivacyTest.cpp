@@ -134,8 +134,11 @@ TEST_F(PrivacyTest, TheBoxAsksEveryHalfSecondWithOneRequestInFlightAndShowsTheTe
     const int asked = server.hits(kPolicy);
     EXPECT_GE(asked, 4);
     EXPECT_LE(asked, 6);
+    // The request still in flight gets its failure first, so the text comes with the next ask
+    // (within 0.5 s) and shows at the look after it (0.5 s later).
+    waitForReplies();
     server.answer(kPolicy, 200, policyReply("<p>第一段</p><p>second<br/>third &amp; last</p>"));
-    pumpSeconds(0.6);
+    pumpSeconds(1.1);
     EXPECT_EQ(find("video_loading"), nullptr);
     engine::Node* shown = find("scroll_view");
     ASSERT_NE(shown, nullptr);

@@ -173,13 +173,17 @@ protected:
 
     /// Frames as the headless runner steps them: each waits (in real time, at most 5 s) until
     /// every request in flight has its reply ready, so replies arrive on the same frame every run.
-    void pump(int count) {
+    /// Waits (up to 5 s) until every request in flight has its reply ready for the next frame.
+    static void waitForReplies() {
         auto& http = engine::HttpClient::getInstance();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (http.readyReplyCount() < http.inFlightCount() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+    void pump(int count) {
         for (int i = 0; i < count; ++i) {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (http.readyReplyCount() < http.inFlightCount() && std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
+            waitForReplies();
             frames(1);
         }
     }
