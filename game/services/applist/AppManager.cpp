@@ -3,6 +3,7 @@
 #include "framework/MoxiData.h"
 #include "services/PromoSettings.h"
 
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/image/Image.h"
 #include "engine/net/HttpClient.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -124,8 +126,8 @@ std::vector<APP_TYPE> AppManager::readAppList(const uint8_t* data, std::size_t s
     std::vector<APP_TYPE> out;
     if (!data || size == 0) return out;
     rapidjson::Document doc;
-    doc.Parse<kParseFlags>(reinterpret_cast<const char*>(data), size);
-    if (doc.HasParseError() || !doc.IsObject()) return out;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (!engine::json::parseWhole<kParseFlags>(doc, text).empty() || !doc.IsObject()) return out;
     auto dataIt = doc.FindMember("data");
     if (dataIt == doc.MemberEnd() || !dataIt->value.IsObject()) return out;
     auto appsIt = dataIt->value.FindMember("apps");

@@ -2,10 +2,13 @@
 
 #include "services/PromoSettings.h"
 
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
 
 #include <rapidjson/document.h>
+
+#include <string_view>
 
 namespace {
 
@@ -57,8 +60,8 @@ void YinSiZhengCeManager::onResponseCallback(engine::HttpClient*, const engine::
     if (response.tag != kRequestTag) return;
     if (response.body.empty()) return;
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(reinterpret_cast<const char*>(response.body.data()), response.body.size());
-    if (doc.HasParseError() || !doc.IsObject()) return;
+    const std::string_view body(reinterpret_cast<const char*>(response.body.data()), response.body.size());
+    if (!engine::json::parseWhole<rapidjson::kParseIterativeFlag>(doc, body).empty() || !doc.IsObject()) return;
     auto data = doc.FindMember("data");
     if (data == doc.MemberEnd() || !data->value.IsObject()) return;
     auto content = data->value.FindMember("p_content");

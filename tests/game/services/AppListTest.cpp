@@ -51,6 +51,7 @@ TEST_F(AppListTest, EveryReplyShapeReadsAsItsAppsOrAsNoApp) {
          "{\"data\":{\"apps\":[{\"app_id\":\"7\",\"app_name\":5,\"app_link\":\"market://d?id=m\",\"app_image\":[],\"ac_image1\":{}}]}}",
          1, true},
         {"nested past any stack", 200, deep, 0, false},
+        {"a NUL byte and more after the value", 200, appList(server.base(), "a", 3) + std::string(1, '\0') + "junk", 0, false},
         {"a failure status", 500, appList(server.base(), "a", 3), 0, false},
     };
     for (const Case& c : cases) {

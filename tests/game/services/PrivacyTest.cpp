@@ -110,6 +110,7 @@ TEST_F(PrivacyTest, OnlyTheExpectedReplyChangesTheText) {
         {YinSiZhengCeManager::kRequestTag, "{\"data\":\"p_content\"}"},
         {YinSiZhengCeManager::kRequestTag, "{\"data\":{\"p_content\":7}}"},
         {YinSiZhengCeManager::kRequestTag, ""},
+        {YinSiZhengCeManager::kRequestTag, policyReply("<p>new</p>") + std::string(1, '\0') + "junk"},
     };
     for (const auto& [tag, body] : ignored) {
         policy().onResponseCallback(nullptr, reply(tag, body));
