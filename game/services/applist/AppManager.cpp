@@ -109,8 +109,9 @@ void AppManager::requestList(List list) {
     engine::HttpRequest request;
     request.url = PromoSettings::getInstance().getBaseUrl() + info.query;
     request.tag = info.tag;
+    request.maxBodyBytes = promohttp::kListBodyCap;
     promohttp::LifetimeWatch watch = alive_;
-    promohttp::send(std::move(request), promohttp::kListBodyCap, [this, watch](const engine::HttpResponse& response) {
+    engine::HttpClient::getInstance().send(std::move(request), [this, watch](const engine::HttpResponse& response) {
         if (watch.expired()) return;
         onResponseCallback(&engine::HttpClient::getInstance(), response);
     });
@@ -312,8 +313,9 @@ void AppManager::requestIcon(List list, int index) {
     engine::HttpRequest request;
     request.url = app.app_image;
     request.tag = tag;
+    request.maxBodyBytes = promohttp::kIconBodyCap;
     promohttp::LifetimeWatch watch = alive_;
-    promohttp::send(std::move(request), promohttp::kIconBodyCap, [this, watch](const engine::HttpResponse& response) {
+    engine::HttpClient::getInstance().send(std::move(request), [this, watch](const engine::HttpResponse& response) {
         if (watch.expired()) return;
         onResponseCallbackApp(&engine::HttpClient::getInstance(), response);
     });
@@ -359,5 +361,6 @@ void addTongJi(int app_id) {
     engine::HttpRequest request;
     request.url = PromoSettings::getInstance().getBaseUrl() + "/port/api/appDown?app_id=" +
                   std::to_string(static_cast<unsigned int>(app_id));
-    promohttp::send(std::move(request), promohttp::kListBodyCap, nullptr);
+    request.maxBodyBytes = promohttp::kListBodyCap;
+    engine::HttpClient::getInstance().send(std::move(request), nullptr);
 }

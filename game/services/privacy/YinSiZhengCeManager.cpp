@@ -43,8 +43,9 @@ void YinSiZhengCeManager::addYinSiHttp() {
     engine::HttpRequest request;
     request.url = PromoSettings::getInstance().getBaseUrl() + kPath;
     request.tag = kRequestTag;
+    request.maxBodyBytes = promohttp::kListBodyCap;
     promohttp::LifetimeWatch watch = alive_;
-    promohttp::send(std::move(request), promohttp::kListBodyCap, [this, watch](const engine::HttpResponse& response) {
+    engine::HttpClient::getInstance().send(std::move(request), [this, watch](const engine::HttpResponse& response) {
         if (watch.expired()) return;
         onResponseCallback(&engine::HttpClient::getInstance(), response);
     });

@@ -65,6 +65,16 @@ TEST_F(AppListTest, EveryReplyShapeReadsAsItsAppsOrAsNoApp) {
     }
 }
 
+TEST_F(AppListTest, AListReplyOverItsBodyLimitIsAFailure) {
+    // Good JSON but for its length: only the limit refuses it.
+    server.answer(kExitList, 200, appList(server.base(), "a", 3) + std::string(promohttp::kListBodyCap, ' '));
+    const std::size_t clientLimit = engine::HttpClient::getInstance().options().maxBodyBytes;
+    fetchExitList();
+    EXPECT_TRUE(apps().TuiChuList.empty());
+    EXPECT_FALSE(apps().IsTuiChu);
+    EXPECT_EQ(engine::HttpClient::getInstance().options().maxBodyBytes, clientLimit);
+}
+
 TEST_F(AppListTest, WronglyTypedMembersReadAsEmptyAndTheAppHasNoIconToFetch) {
     server.answer(kExitList, 200,
                   "{\"data\":{\"apps\":[{\"app_id\":\"7\",\"app_name\":5,\"app_link\":\"market://d?id=m\",\"app_image\":[]}]}}");
