@@ -130,11 +130,14 @@ TEST_F(PrivacyTest, TheBoxAsksEveryHalfSecondWithOneRequestInFlightAndShowsTheTe
     start();
     MoxiSDKManager::onYinSiZhengCe();
     ASSERT_NE(find("video_loading"), nullptr);
-    pumpSeconds(2.0);
+    // Two seconds less the frame of the box's next look: no request is in flight when the answer
+    // changes, so which answer the next one gets does not race the server's thread.
+    pump(119);
     // One request at opening, then one each 0.5 s: never two at once.
     const int asked = server.hits(kPolicy);
     EXPECT_GE(asked, 4);
     EXPECT_LE(asked, 6);
+    ASSERT_EQ(engine::HttpClient::getInstance().inFlightCount(), 0u);
     server.answer(kPolicy, 200, policyReply("<p>第一段</p><p>second<br/>third &amp; last</p>"));
     pumpSeconds(0.6);
     EXPECT_EQ(find("video_loading"), nullptr);
