@@ -262,19 +262,7 @@ void AppManager::startIconLoop() {
 }
 
 void AppManager::onIconTick() {
-    if (!loopTag_.empty()) {
-        if (ishadValueFromVector(PngTags, loopTag_)) {
-            // Still in flight, unless it came back with the icon (the tag then stays listed).
-            bool answered = false;
-            for (List list : {Exit, New, Hot}) {
-                for (const APP_TYPE& app : apps(list)) {
-                    if (app.app_icon && kLists[list].prefix + app.app_name == loopTag_) answered = true;
-                }
-            }
-            if (!answered) return;
-        }
-        loopTag_.clear();
-    }
+    if (!loopTag_.empty()) return; // still in flight
     const double t = now();
     for (List list : {Exit, New, Hot}) {
         std::vector<APP_TYPE>& l = apps(list);
@@ -324,6 +312,7 @@ void AppManager::requestIcon(List list, int index) {
 
 void AppManager::onResponseCallbackApp(engine::HttpClient*, const engine::HttpResponse& response) {
     const std::string& tag = response.tag;
+    if (tag == loopTag_) loopTag_.clear();
     if (!response.succeed) {
         removeAll(PngTags, tag);
         FC_LOGD(kTag, "http fail: %s", response.error.c_str());
