@@ -133,9 +133,10 @@ std::vector<APP_TYPE> AppManager::readAppList(const uint8_t* data, std::size_t s
     if (dataIt == doc.MemberEnd() || !dataIt->value.IsObject()) return out;
     auto appsIt = dataIt->value.FindMember("apps");
     if (appsIt == dataIt->value.MemberEnd() || !appsIt->value.IsArray()) return out;
+    std::size_t skipped = 0;
     for (const rapidjson::Value& element : appsIt->value.GetArray()) {
         if (!element.IsObject()) {
-            FC_LOGW(kTag, "AppList : an element of \"apps\" is not an object; skipped");
+            ++skipped;
             continue;
         }
         APP_TYPE app;
@@ -148,6 +149,8 @@ std::vector<APP_TYPE> AppManager::readAppList(const uint8_t* data, std::size_t s
         app.ac_image2 = stringMember(element, "ac_image2");
         out.push_back(std::move(app));
     }
+    // One line for them all: a reply within its limit can hold a quarter of a million.
+    if (skipped > 0) FC_LOGW(kTag, "AppList : %zu elements of \"apps\" are not objects; skipped", skipped);
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "framework/MoxiData.h"
 #include "services/applist/AppManager.h"
 
+#include "engine/base/Log.h"
 #include "engine/image/Image.h"
 #include "engine/scene/Scene.h"
 
@@ -73,6 +74,20 @@ TEST_F(AppListTest, AListReplyOverItsBodyLimitIsAFailure) {
     EXPECT_TRUE(apps().TuiChuList.empty());
     EXPECT_FALSE(apps().IsTuiChu);
     EXPECT_EQ(engine::HttpClient::getInstance().options().maxBodyBytes, clientLimit);
+}
+
+TEST(AppListReply, ElementsThatAreNotObjectsAreSkippedWithOneWarningForThemAll) {
+    std::string body = "{\"data\":{\"apps\":[{\"app_name\":\"ok\"}";
+    for (int i = 0; i < 10000; ++i) body += ",1";
+    body += "]}}";
+    engine::LogCapture log;
+    const auto read = AppManager::readAppList(reinterpret_cast<const uint8_t*>(body.data()), body.size());
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].app_name, "ok");
+    int warnings = 0;
+    for (const engine::LogRecord& r : log.records()) warnings += r.level >= engine::LogLevel::Warning;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_TRUE(log.contains("10000", engine::LogLevel::Warning));
 }
 
 TEST_F(AppListTest, WronglyTypedMembersReadAsEmptyAndTheAppHasNoIconToFetch) {
