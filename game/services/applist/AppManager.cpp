@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
+#include <unordered_set>
 
 namespace {
 
@@ -191,6 +192,9 @@ void AppManager::onResponseCallback(engine::HttpClient*, const engine::HttpRespo
     const std::vector<std::string> installed = MoxiData::getInstance().getAppList();
     std::vector<APP_TYPE>& target = apps(list);
     const ListInfo& info = kLists[list];
+    // The links listed so far, so a long reply is not searched once per app.
+    std::unordered_set<std::string> links;
+    for (const APP_TYPE& app : target) links.insert(app.app_link);
     for (APP_TYPE& app : readAppList(response.body.data(), response.body.size())) {
         const std::string package = packageOf(app.app_link);
         if (ishadValueFromVector(installed, package)) {
@@ -199,7 +203,7 @@ void AppManager::onResponseCallback(engine::HttpClient*, const engine::HttpRespo
             continue;
         }
         FC_LOGD(kTag, "AppList : package_name = %s is not installed", package.c_str());
-        if (ishadValueFromVector(target, app)) continue;
+        if (!links.insert(app.app_link).second) continue;
         FC_LOGD(kTag, "AppList : %s", tag.c_str());
         isReceived = true;
         // An icon that cannot be fetched is given up at once, so the loop goes on past it.
