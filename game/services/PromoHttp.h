@@ -1,22 +1,17 @@
 #pragma once
 
-#include "engine/net/HttpClient.h"
-
 #include <cstddef>
 #include <memory>
 
 /// What the services share for talking to the promotion server.
 namespace promohttp {
 
-/// Largest reply body taken for an app list or the privacy policy, and for one icon.
+/// Largest reply body taken for an app list or the privacy policy, and for one icon (each
+/// request's own `maxBodyBytes`).
 constexpr std::size_t kListBodyCap = 512u * 1024u;
 constexpr std::size_t kIconBodyCap = 1024u * 1024u;
 /// Largest icon, in pixels a side, that is decoded.
 constexpr unsigned kIconMaxSide = 2048;
-
-/// Sends a GET on the game's shared client with its body limited to `cap` bytes (the client's
-/// own limit is left as it was for every other request).
-void send(engine::HttpRequest request, std::size_t cap, engine::HttpClient::Callback callback);
 
 /// The wait before the next attempt after failures in a row: 1 s after the first, doubling, at
 /// most 60 s; a success starts again from 1 s.

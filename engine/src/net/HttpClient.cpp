@@ -85,6 +85,8 @@ void HttpClient::send(HttpRequest request, Callback callback) {
     }
     const uint64_t id = nextId_++;
     std::string url = request.url;
+    Options options = options_;
+    if (request.maxBodyBytes != 0) options.maxBodyBytes = std::min(options.maxBodyBytes, request.maxBodyBytes);
     pending_.emplace(id, Pending{std::move(request), std::move(callback)});
 
     std::string problem = urlProblem(url);
@@ -96,7 +98,7 @@ void HttpClient::send(HttpRequest request, Callback callback) {
         rejectAtOnce(id, "could not start the HTTP worker");
         return;
     }
-    worker_->submit(HttpJob{id, std::move(url), options_});
+    worker_->submit(HttpJob{id, std::move(url), std::move(options)});
 }
 
 void HttpClient::dispatchPendingReplies() {

@@ -1,6 +1,6 @@
 #include "engine/storage/KeyValueStore.h"
 
-#include "../base/JsonText.h"
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 

@@ -1,6 +1,6 @@
 #include "LayoutData.h"
 
-#include "../base/JsonText.h"
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 
 #include <rapidjson/document.h>

@@ -3,6 +3,7 @@
 #include "framework/MoxiData.h"
 #include "services/PromoSettings.h"
 
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/image/Image.h"
 #include "engine/net/HttpClient.h"
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
+#include <unordered_set>
 
 namespace {
 
@@ -107,8 +110,9 @@ void AppManager::requestList(List list) {
     engine::HttpRequest request;
     request.url = PromoSettings::getInstance().getBaseUrl() + info.query;
     request.tag = info.tag;
+    request.maxBodyBytes = promohttp::kListBodyCap;
     promohttp::LifetimeWatch watch = alive_;
-    promohttp::send(std::move(request), promohttp::kListBodyCap, [this, watch](const engine::HttpResponse& response) {
+    engine::HttpClient::getInstance().send(std::move(request), [this, watch](const engine::HttpResponse& response) {
         if (watch.expired()) return;
         onResponseCallback(&engine::HttpClient::getInstance(), response);
     });
@@ -124,15 +128,16 @@ std::vector<APP_TYPE> AppManager::readAppList(const uint8_t* data, std::size_t s
     std::vector<APP_TYPE> out;
     if (!data || size == 0) return out;
     rapidjson::Document doc;
-    doc.Parse<kParseFlags>(reinterpret_cast<const char*>(data), size);
-    if (doc.HasParseError() || !doc.IsObject()) return out;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (!engine::json::parseWhole<kParseFlags>(doc, text).empty() || !doc.IsObject()) return out;
     auto dataIt = doc.FindMember("data");
     if (dataIt == doc.MemberEnd() || !dataIt->value.IsObject()) return out;
     auto appsIt = dataIt->value.FindMember("apps");
     if (appsIt == dataIt->value.MemberEnd() || !appsIt->value.IsArray()) return out;
+    std::size_t skipped = 0;
     for (const rapidjson::Value& element : appsIt->value.GetArray()) {
         if (!element.IsObject()) {
-            FC_LOGW(kTag, "AppList : an element of \"apps\" is not an object; skipped");
+            ++skipped;
             continue;
         }
         APP_TYPE app;
@@ -145,6 +150,8 @@ std::vector<APP_TYPE> AppManager::readAppList(const uint8_t* data, std::size_t s
         app.ac_image2 = stringMember(element, "ac_image2");
         out.push_back(std::move(app));
     }
+    // One line for them all: a reply within its limit can hold a quarter of a million.
+    if (skipped > 0) FC_LOGW(kTag, "AppList : %zu elements of \"apps\" are not objects; skipped", skipped);
     return out;
 }
 
@@ -185,6 +192,9 @@ void AppManager::onResponseCallback(engine::HttpClient*, const engine::HttpRespo
     const std::vector<std::string> installed = MoxiData::getInstance().getAppList();
     std::vector<APP_TYPE>& target = apps(list);
     const ListInfo& info = kLists[list];
+    // The links listed so far, so a long reply is not searched once per app.
+    std::unordered_set<std::string> links;
+    for (const APP_TYPE& app : target) links.insert(app.app_link);
     for (APP_TYPE& app : readAppList(response.body.data(), response.body.size())) {
         const std::string package = packageOf(app.app_link);
         if (ishadValueFromVector(installed, package)) {
@@ -193,7 +203,7 @@ void AppManager::onResponseCallback(engine::HttpClient*, const engine::HttpRespo
             continue;
         }
         FC_LOGD(kTag, "AppList : package_name = %s is not installed", package.c_str());
-        if (ishadValueFromVector(target, app)) continue;
+        if (!links.insert(app.app_link).second) continue;
         FC_LOGD(kTag, "AppList : %s", tag.c_str());
         isReceived = true;
         // An icon that cannot be fetched is given up at once, so the loop goes on past it.
@@ -259,19 +269,7 @@ void AppManager::startIconLoop() {
 }
 
 void AppManager::onIconTick() {
-    if (!loopTag_.empty()) {
-        if (ishadValueFromVector(PngTags, loopTag_)) {
-            // Still in flight, unless it came back with the icon (the tag then stays listed).
-            bool answered = false;
-            for (List list : {Exit, New, Hot}) {
-                for (const APP_TYPE& app : apps(list)) {
-                    if (app.app_icon && kLists[list].prefix + app.app_name == loopTag_) answered = true;
-                }
-            }
-            if (!answered) return;
-        }
-        loopTag_.clear();
-    }
+    if (!loopTag_.empty()) return; // still in flight
     const double t = now();
     for (List list : {Exit, New, Hot}) {
         std::vector<APP_TYPE>& l = apps(list);
@@ -310,8 +308,9 @@ void AppManager::requestIcon(List list, int index) {
     engine::HttpRequest request;
     request.url = app.app_image;
     request.tag = tag;
+    request.maxBodyBytes = promohttp::kIconBodyCap;
     promohttp::LifetimeWatch watch = alive_;
-    promohttp::send(std::move(request), promohttp::kIconBodyCap, [this, watch](const engine::HttpResponse& response) {
+    engine::HttpClient::getInstance().send(std::move(request), [this, watch](const engine::HttpResponse& response) {
         if (watch.expired()) return;
         onResponseCallbackApp(&engine::HttpClient::getInstance(), response);
     });
@@ -320,6 +319,7 @@ void AppManager::requestIcon(List list, int index) {
 
 void AppManager::onResponseCallbackApp(engine::HttpClient*, const engine::HttpResponse& response) {
     const std::string& tag = response.tag;
+    if (tag == loopTag_) loopTag_.clear();
     if (!response.succeed) {
         removeAll(PngTags, tag);
         FC_LOGD(kTag, "http fail: %s", response.error.c_str());
@@ -357,5 +357,6 @@ void addTongJi(int app_id) {
     engine::HttpRequest request;
     request.url = PromoSettings::getInstance().getBaseUrl() + "/port/api/appDown?app_id=" +
                   std::to_string(static_cast<unsigned int>(app_id));
-    promohttp::send(std::move(request), promohttp::kListBodyCap, nullptr);
+    request.maxBodyBytes = promohttp::kListBodyCap;
+    engine::HttpClient::getInstance().send(std::move(request), nullptr);
 }

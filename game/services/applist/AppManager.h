@@ -136,7 +136,7 @@ private:
     promohttp::Lifetime alive_ = promohttp::makeLifetime();
     std::array<Retry, 3> listRetry_{};
     std::map<std::string, Retry> iconRetry_;
-    // The loop's own request, so it keeps one at a time in flight.
+    // The loop's own request, so it keeps one at a time in flight; its reply clears it.
     std::string loopTag_;
     // Carries the retry timers of the lists and the icon loop.
     engine::RefPtr<engine::Node> retryTimer_;

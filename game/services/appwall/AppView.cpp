@@ -204,12 +204,7 @@ void AppView::addIcon(engine::Node* node, bool tile, int index, bool firstTry) {
         } else {
             manager.addPngHttp(xinCount - 1);
         }
-        engine::WeakPtr<engine::Node> weakNode(node);
-        runAction(engine::Sequence::createWith(engine::DelayTime::create(0.01f),
-                                               engine::CallFunc::create([this, weakNode, tile, index] {
-                                                   if (engine::RefPtr<engine::Node> n = weakNode.lock())
-                                                       addIcon(n.get(), tile, index, false);
-                                               })));
+        promoviews::retryLater(this, node, 0.01f, [this, tile, index](engine::Node* n) { addIcon(n, tile, index, false); });
         return;
     }
 

@@ -11,7 +11,6 @@
 #include "engine/action/ActionComposites.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstants.h"
-#include "engine/action/ActionRotate.h"
 #include "engine/action/ActionScale.h"
 #include "engine/action/CallFunc.h"
 #include "engine/action/DelayTime.h"
@@ -121,12 +120,11 @@ void YinSiZhengCeKuangView::onRun() {
     addChild(closeNode);
     addBuJu();
     if (YinSiZhengCeManager::getInstance().getYinSiNeiRong().empty()) {
-        auto* spinner = engine::Sprite::create(promoviews::kSpinnerPicture);
+        engine::Sprite* spinner = promoviews::createSpinner();
         spinner->setName(kSpinnerName);
         spinner->setScale(MoxiScreenManager::getScreenSmallScale(680.f, 1024.f));
         const engine::Size win = engine::Director::getInstance().getWinSize();
         spinner->setPosition(convertToNodeSpace({win.width / 2.f, win.height / 2.f}));
-        spinner->runAction(engine::RepeatForever::create(engine::RotateBy::create(8.f, 360.f)));
         addChild(spinner);
     }
     addNeiRong();

@@ -2,10 +2,13 @@
 
 #include "services/PromoSettings.h"
 
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
 
 #include <rapidjson/document.h>
+
+#include <string_view>
 
 namespace {
 
@@ -40,8 +43,9 @@ void YinSiZhengCeManager::addYinSiHttp() {
     engine::HttpRequest request;
     request.url = PromoSettings::getInstance().getBaseUrl() + kPath;
     request.tag = kRequestTag;
+    request.maxBodyBytes = promohttp::kListBodyCap;
     promohttp::LifetimeWatch watch = alive_;
-    promohttp::send(std::move(request), promohttp::kListBodyCap, [this, watch](const engine::HttpResponse& response) {
+    engine::HttpClient::getInstance().send(std::move(request), [this, watch](const engine::HttpResponse& response) {
         if (watch.expired()) return;
         onResponseCallback(&engine::HttpClient::getInstance(), response);
     });
@@ -57,8 +61,8 @@ void YinSiZhengCeManager::onResponseCallback(engine::HttpClient*, const engine::
     if (response.tag != kRequestTag) return;
     if (response.body.empty()) return;
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(reinterpret_cast<const char*>(response.body.data()), response.body.size());
-    if (doc.HasParseError() || !doc.IsObject()) return;
+    const std::string_view body(reinterpret_cast<const char*>(response.body.data()), response.body.size());
+    if (!engine::json::parseWhole<rapidjson::kParseIterativeFlag>(doc, body).empty() || !doc.IsObject()) return;
     auto data = doc.FindMember("data");
     if (data == doc.MemberEnd() || !data->value.IsObject()) return;
     auto content = data->value.FindMember("p_content");

@@ -30,16 +30,13 @@ engine::Node* currentScreen() {
 
 CaiNiXiHuanView* CaiNiXiHuanView::create() { return finishCreate(new (std::nothrow) CaiNiXiHuanView()); }
 
+// The node's own pause and resume already mark everything under it.
 void CaiNiXiHuanView::game_pause(engine::Node* node) {
-    if (!node) return;
-    node->pause();
-    for (engine::Node* c : node->getChildren()) game_pause(c);
+    if (node) node->pause();
 }
 
 void CaiNiXiHuanView::game_resume(engine::Node* node) {
-    if (!node) return;
-    node->resume();
-    for (engine::Node* c : node->getChildren()) game_resume(c);
+    if (node) node->resume();
 }
 
 engine::Node* CaiNiXiHuanView::slots() const { return child(child(getUINode(), "bg"), "kuang_root"); }

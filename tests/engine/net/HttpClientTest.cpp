@@ -184,10 +184,12 @@ protected:
     }
 
     /// Sends one request and pumps dispatch until its reply arrives.
-    HttpResponse fetch(const std::string& url, const std::string& tag = "t") {
+    HttpResponse fetch(const std::string& url, const std::string& tag = "t") { return fetch(HttpRequest{url, tag, {}}); }
+    HttpResponse fetch(HttpRequest request) {
+        const std::string url = request.url;
         HttpResponse got;
         int calls = 0;
-        client_.send({url, tag, {}}, [&](const HttpResponse& r) {
+        client_.send(std::move(request), [&](const HttpResponse& r) {
             got = r;
             ++calls;
         });
@@ -258,6 +260,26 @@ TEST_F(HttpClientTest, RequestOutcomes) {
         EXPECT_LE(r.body.size(), kTestCap);
     }
     EXPECT_EQ(client_.inFlightCount(), 0u);
+}
+
+TEST_F(HttpClientTest, ARequestMayTakeLessThanTheClientsBodyLimitButNeverMore) {
+    HttpRequest smaller{server_.url("/exact"), "smaller", {}};
+    smaller.maxBodyBytes = kTestCap - 1;
+    HttpResponse r = fetch(smaller);
+    EXPECT_FALSE(r.succeed);
+    EXPECT_NE(r.error.find("too large"), std::string::npos) << r.error;
+
+    HttpRequest larger{server_.url("/big"), "larger", {}};
+    larger.maxBodyBytes = 4 * kTestCap;
+    r = fetch(larger);
+    EXPECT_FALSE(r.succeed);
+    EXPECT_NE(r.error.find("too large"), std::string::npos) << r.error;
+
+    // The client's own limit is untouched for the requests after them.
+    EXPECT_EQ(client_.options().maxBodyBytes, kTestCap);
+    r = fetch(server_.url("/exact"));
+    EXPECT_TRUE(r.succeed) << r.error;
+    EXPECT_EQ(r.body.size(), kTestCap);
 }
 
 TEST_F(HttpClientTest, OtherSchemesAreRefusedThroughDispatch) {

@@ -7,6 +7,7 @@
 #include "framework/MoxiData.h"
 #include "services/applist/AppManager.h"
 
+#include "engine/base/Log.h"
 #include "engine/image/Image.h"
 #include "engine/scene/Scene.h"
 
@@ -51,6 +52,7 @@ TEST_F(AppListTest, EveryReplyShapeReadsAsItsAppsOrAsNoApp) {
          "{\"data\":{\"apps\":[{\"app_id\":\"7\",\"app_name\":5,\"app_link\":\"market://d?id=m\",\"app_image\":[],\"ac_image1\":{}}]}}",
          1, true},
         {"nested past any stack", 200, deep, 0, false},
+        {"a NUL byte and more after the value", 200, appList(server.base(), "a", 3) + std::string(1, '\0') + "junk", 0, false},
         {"a failure status", 500, appList(server.base(), "a", 3), 0, false},
     };
     for (const Case& c : cases) {
@@ -62,6 +64,30 @@ TEST_F(AppListTest, EveryReplyShapeReadsAsItsAppsOrAsNoApp) {
         EXPECT_EQ(apps().TuiChuList.size(), c.apps);
         EXPECT_EQ(apps().IsTuiChu, c.received);
     }
+}
+
+TEST_F(AppListTest, AListReplyOverItsBodyLimitIsAFailure) {
+    // Good JSON but for its length: only the limit refuses it.
+    server.answer(kExitList, 200, appList(server.base(), "a", 3) + std::string(promohttp::kListBodyCap, ' '));
+    const std::size_t clientLimit = engine::HttpClient::getInstance().options().maxBodyBytes;
+    fetchExitList();
+    EXPECT_TRUE(apps().TuiChuList.empty());
+    EXPECT_FALSE(apps().IsTuiChu);
+    EXPECT_EQ(engine::HttpClient::getInstance().options().maxBodyBytes, clientLimit);
+}
+
+TEST(AppListReply, ElementsThatAreNotObjectsAreSkippedWithOneWarningForThemAll) {
+    std::string body = "{\"data\":{\"apps\":[{\"app_name\":\"ok\"}";
+    for (int i = 0; i < 10000; ++i) body += ",1";
+    body += "]}}";
+    engine::LogCapture log;
+    const auto read = AppManager::readAppList(reinterpret_cast<const uint8_t*>(body.data()), body.size());
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].app_name, "ok");
+    int warnings = 0;
+    for (const engine::LogRecord& r : log.records()) warnings += r.level >= engine::LogLevel::Warning;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_TRUE(log.contains("10000", engine::LogLevel::Warning));
 }
 
 TEST_F(AppListTest, WronglyTypedMembersReadAsEmptyAndTheAppHasNoIconToFetch) {

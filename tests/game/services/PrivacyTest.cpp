@@ -110,6 +110,7 @@ TEST_F(PrivacyTest, OnlyTheExpectedReplyChangesTheText) {
         {YinSiZhengCeManager::kRequestTag, "{\"data\":\"p_content\"}"},
         {YinSiZhengCeManager::kRequestTag, "{\"data\":{\"p_content\":7}}"},
         {YinSiZhengCeManager::kRequestTag, ""},
+        {YinSiZhengCeManager::kRequestTag, policyReply("<p>new</p>") + std::string(1, '\0') + "junk"},
     };
     for (const auto& [tag, body] : ignored) {
         policy().onResponseCallback(nullptr, reply(tag, body));
@@ -129,16 +130,16 @@ TEST_F(PrivacyTest, TheBoxAsksEveryHalfSecondWithOneRequestInFlightAndShowsTheTe
     start();
     MoxiSDKManager::onYinSiZhengCe();
     ASSERT_NE(find("video_loading"), nullptr);
-    pumpSeconds(2.0);
+    // Two seconds less the frame of the box's next look: no request is in flight when the answer
+    // changes, so which answer the next one gets does not race the server's thread.
+    pump(119);
     // One request at opening, then one each 0.5 s: never two at once.
     const int asked = server.hits(kPolicy);
     EXPECT_GE(asked, 4);
     EXPECT_LE(asked, 6);
-    // The request still in flight gets its failure first, so the text comes with the next ask
-    // (within 0.5 s) and shows at the look after it (0.5 s later).
-    waitForReplies();
+    ASSERT_EQ(engine::HttpClient::getInstance().inFlightCount(), 0u);
     server.answer(kPolicy, 200, policyReply("<p>第一段</p><p>second<br/>third &amp; last</p>"));
-    pumpSeconds(1.1);
+    pumpSeconds(0.6);
     EXPECT_EQ(find("video_loading"), nullptr);
     engine::Node* shown = find("scroll_view");
     ASSERT_NE(shown, nullptr);

@@ -41,7 +41,7 @@ public:
     struct Options {
         std::chrono::milliseconds connectTimeout{10000};
         std::chrono::milliseconds totalTimeout{30000};
-        size_t maxBodyBytes = 2u * 1024u * 1024u; ///< enforced while receiving
+        size_t maxBodyBytes = 2u * 1024u * 1024u; ///< enforced while receiving; a request may ask for less
         long maxRedirects = 5;
         std::string caBundlePath;                 ///< empty: the system's default bundle
     };

@@ -1,7 +1,8 @@
 #pragma once
 
 // Reading one JSON text of known length with RapidJSON, shared by every JSON reader of the
-// engine (layouts, skeletons, atlases, the key-value store).
+// engine (layouts, skeletons, atlases, the key-value store) and the game's readers of server
+// replies.
 //
 // RapidJSON's own length-taking Parse reads through a stream that answers a NUL byte at the end,
 // so a NUL inside the data looks like the end of the text ("{...}\0garbage" parses), and it drops
