@@ -3,11 +3,13 @@
 #include "engine/base/Log.h"
 
 #include "RowWorkers.h"
+#include "Spans.h"
 
 #include <pixman.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -23,6 +25,7 @@ struct Source {
     int height = 0;
     int strideBytes = 0;
     bool opaque = false;
+    bool uniform = false; // every pixel is *first (only our loops read such a source)
 };
 
 /// Double-precision affine map: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
@@ -118,6 +121,10 @@ pixman_color_t pixmanColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 /// Rounds to the nearest 16.16 value (pixman's own conversion truncates).
 pixman_fixed_t toFixed(double v) { return static_cast<pixman_fixed_t>(std::lround(v * 65536.0)); }
 
+std::atomic<CanvasLoops> gLoops{CanvasLoops::Fastest};
+
+bool ownLoops() { return gLoops.load(std::memory_order_relaxed) != CanvasLoops::General; }
+
 /// Owns one pixman image reference for the length of a draw.
 struct ImageRef {
     pixman_image_t* p = nullptr;
@@ -140,10 +147,13 @@ Source sourceOf(const Picture& picture, const PixelRect& part) {
 }
 
 /// A pixman view of just the source rectangle: outside it the source reads as transparent, unless
-/// the caller sets a repeat.
-pixman_image_t* sourceImage(const Source& source) {
-    return pixman_image_create_bits(source.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, source.width, source.height,
-                                    source.first, source.strideBytes);
+/// the caller sets a repeat. `masked`: drawn through an opacity. pixman's fast paths for that
+/// read only a8r8g8b8, and an opaque picture's words carry alpha 0xff already, so it is then
+/// described as that (it changes no pixel).
+pixman_image_t* sourceImage(const Source& source, bool masked = false) {
+    const bool x8 = source.opaque && !(masked && ownLoops());
+    return pixman_image_create_bits(x8 ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, source.width, source.height, source.first,
+                                    source.strideBytes);
 }
 
 bool invert(const Matrix& m, Matrix& out) {
@@ -222,6 +232,100 @@ pixman_op_t pixmanOp(BlendMode blend) {
     }
     return PIXMAN_OP_OVER;
 }
+
+spans::Kernels kernels() {
+    return gLoops.load(std::memory_order_relaxed) == CanvasLoops::Portable ? spans::Kernels::Portable
+                                                                           : spans::Kernels::Simd;
+}
+
+bool wholePixelShift(const pixman_transform_t& t) {
+    return t.matrix[0][0] == pixman_fixed_1 && t.matrix[1][1] == pixman_fixed_1 && t.matrix[0][1] == 0 &&
+           t.matrix[1][0] == 0 && (t.matrix[0][2] & 0xffff) == 0 && (t.matrix[1][2] & 0xffff) == 0;
+}
+
+/// Whether our loops composite a draw (a picture through `t`, triangles without). They cover
+/// source-over and add. Of those, pixman has fast paths of its own for an untinted picture moved
+/// by whole pixels, and, with SIMD, for a scaled one sampled nearest or copied opaque; every
+/// other draw (turned, tinted, triangles, scaled bilinear through an opacity or with alpha) it
+/// only has in its general path, which fetches in plain C and blends in a second pass. The
+/// portable choice takes all that the loops cover, so tests see them everywhere.
+bool loopsTake(const Source& source, const DrawOptions& options, const pixman_transform_t* t) {
+    if (source.uniform) return true;
+    const CanvasLoops mode = gLoops.load(std::memory_order_relaxed);
+    if (mode == CanvasLoops::General) return false;
+    if (options.blend != BlendMode::Normal && options.blend != BlendMode::Additive) return false;
+    if (!t || options.tint != Color3B::white()) return true;
+    if (wholePixelShift(*t)) return false;
+    if (mode == CanvasLoops::Portable) return true;
+    const bool scaledOnly = t->matrix[0][1] == 0 && t->matrix[1][0] == 0;
+    if (!scaledOnly) return true;
+    if (!spans::haveSimd() || options.filter == Filter::Nearest) return false;
+    return !(source.opaque && options.opacity == 255 && options.blend == BlendMode::Normal);
+}
+
+spans::Source spanSource(const Source& s) {
+    spans::Source out;
+    out.pixels = s.first;
+    out.width = s.width;
+    out.height = s.height;
+    out.strideWords = s.strideBytes / 4;
+    out.opaque = s.opaque;
+    out.uniform = s.uniform;
+    return out;
+}
+
+spans::Style spanStyle(const DrawOptions& options, spans::Outside outside) {
+    spans::Style style;
+    style.sampling = options.filter == Filter::Bilinear ? spans::Sampling::Bilinear : spans::Sampling::Nearest;
+    style.outside = outside;
+    style.op = options.blend == BlendMode::Additive ? spans::Op::Add : spans::Op::Over;
+    style.opacity = options.opacity;
+    style.tint = uint32_t(options.tint.b) | uint32_t(options.tint.g) << 8 | uint32_t(options.tint.r) << 16;
+    return style;
+}
+
+/// pixman's sample point for source-image pixel (x, y) under `t` and the steps along a row of
+/// `count` pixels; false when they leave the 32-bit range pixman steps in.
+bool runAt(const pixman_transform_t& t, int x, int y, int count, spans::Run& run) {
+    pixman_vector_t p = {{pixman_int_to_fixed(x) + pixman_fixed_1 / 2, pixman_int_to_fixed(y) + pixman_fixed_1 / 2,
+                          pixman_fixed_1}};
+    if (!pixman_transform_point_3d(&t, &p)) return false;
+    run.u = p.vector[0];
+    run.v = p.vector[1];
+    run.du = t.matrix[0][0];
+    run.dv = t.matrix[1][0];
+    return spans::fits(run, count);
+}
+
+/// The runs of the rows of a source-image rectangle: pixman's sample points move by whole
+/// matrix entries from pixel to pixel and from row to row.
+class Runs {
+public:
+    /// False when a sample point of `area` leaves pixman's 32-bit range (the map is affine, so
+    /// its corner rows bound the rest).
+    bool start(const pixman_transform_t& t, const PixelRect& area) {
+        spans::Run last;
+        if (!runAt(t, area.x, area.y, area.width, first_) || !runAt(t, area.x, area.bottom() - 1, area.width, last))
+            return false;
+        x_ = area.x;
+        y_ = area.y;
+        downU_ = t.matrix[0][1];
+        downV_ = t.matrix[1][1];
+        return true;
+    }
+    /// The run from source-image pixel (x, y) on.
+    spans::Run at(int x, int y) const {
+        spans::Run run = first_;
+        run.u += int64_t(x - x_) * first_.du + int64_t(y - y_) * downU_;
+        run.v += int64_t(x - x_) * first_.dv + int64_t(y - y_) * downV_;
+        return run;
+    }
+
+private:
+    spans::Run first_;
+    int x_ = 0, y_ = 0;
+    int64_t downU_ = 0, downV_ = 0;
+};
 
 /// Whole powers of two of the magnification along each source axis, 0 when not magnified.
 int magnifyShift(double dx, double dy) {
@@ -303,8 +407,24 @@ void drawDirect(Band& band, const Source& source, const Matrix& m, const DrawOpt
     if (!box) return;
     pixman_transform_t transform;
     if (!boxTransform(m, *box, transform)) return;
+    const PixelRect b = *box;
 
-    ImageRef src(sourceImage(source));
+    Runs runs;
+    if (loopsTake(source, options, &transform) && runs.start(transform, {0, 0, b.width, b.height})) {
+        // Row by row, from pixman's own sample points. Pixels of the box outside the quad sample
+        // nothing and stay as they are.
+        const spans::Source src = spanSource(source);
+        const spans::Style style = spanStyle(options, clampEdges ? spans::Outside::Clamp : spans::Outside::Transparent);
+        const spans::Kernels k = kernels();
+        for (int y = b.y; y < b.bottom(); ++y) {
+            spans::composite(band.pixels + size_t(y) * size_t(band.width) + size_t(b.x), b.width, src,
+                             runs.at(0, y - b.y), style, k);
+        }
+        return;
+    }
+    if (source.uniform) return; // not reached: our loops take every draw of such a source
+
+    ImageRef src(sourceImage(source, options.opacity != 255 && options.tint == Color3B::white()));
     if (!src.p) return;
     pixman_image_set_transform(src.p, &transform);
     pixman_image_set_filter(src.p, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
@@ -320,7 +440,6 @@ void drawDirect(Band& band, const Source& source, const Matrix& m, const DrawOpt
     // Every draw of a frame lists its strips; the band's buffer keeps that free of allocations.
     std::vector<PixelRect>& strips = band.scratch->strips;
     stripsOf(*box, m.axisAligned() ? nullptr : &quad, strips);
-    const PixelRect b = *box;
 
     if (options.tint == Color3B::white()) {
         for (const PixelRect& s : strips) {
@@ -344,6 +463,17 @@ void drawDirect(Band& band, const Source& source, const Matrix& m, const DrawOpt
         pixman_image_composite32(PIXMAN_OP_SRC, src.p, tintMask.p, tinted.p, lx, ly, 0, 0, lx, ly, s.width, s.height);
         pixman_image_composite32(op, tinted.p, opacity.p, band.dest, lx, ly, 0, 0, s.x, s.y, s.width, s.height);
     }
+}
+
+/// Whether the pixels of `area` (inside the source) are all one word, and which.
+bool uniformArea(const Source& source, const PixelRect& area, uint32_t& colour) {
+    const size_t stride = static_cast<size_t>(source.strideBytes / 4);
+    const uint32_t* row = source.first + size_t(area.y) * stride + size_t(area.x);
+    colour = row[0];
+    for (int y = 0; y < area.height; ++y, row += stride)
+        for (int x = 0; x < area.width; ++x)
+            if (row[x] != colour) return false;
+    return true;
 }
 
 /// Draws one tile of a strongly magnified draw through an enlarged copy of the source pixels
@@ -379,6 +509,19 @@ bool drawMagnifiedTile(Band& band, const Source& source, const Matrix& m, const 
     int cu0 = clampTo(std::floor(qu0) - spare, 0, source.width), cu1 = clampTo(std::ceil(qu1) + spare, 0, source.width);
     int cv0 = clampTo(std::floor(qv0) - spare, 0, source.height), cv1 = clampTo(std::ceil(qv1) + spare, 0, source.height);
     if (cu1 <= cu0 || cv1 <= cv0) return true;
+    const Matrix copyToTarget = Matrix{1.0 / su, 0, 0, 1.0 / sv, qu0, qv0}.then(m);
+    uint32_t colour = 0;
+    if (!fadeEdges && loopsTake(source, options, nullptr) && uniformArea(source, {cu0, cv0, cu1 - cu0, cv1 - cv0}, colour)) {
+        // The copy would be that one colour (tinted): draw it as such, without making the copy.
+        Source flat;
+        flat.first = &colour;
+        flat.width = qw;
+        flat.height = qh;
+        flat.opaque = source.opaque;
+        flat.uniform = true;
+        drawDirect(band, flat, copyToTarget, options, tile);
+        return true;
+    }
     uint32_t* cropFirst = source.first + static_cast<size_t>(cv0) * size_t(source.strideBytes / 4) + size_t(cu0);
     ImageRef crop(pixman_image_create_bits(source.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, cu1 - cu0, cv1 - cv0,
                                            cropFirst, source.strideBytes));
@@ -411,7 +554,7 @@ bool drawMagnifiedTile(Band& band, const Source& source, const Matrix& m, const 
     enlarged.opaque = source.opaque && !fadeEdges;
     DrawOptions rest = options;
     rest.tint = Color3B::white();
-    drawDirect(band, enlarged, Matrix{1.0 / su, 0, 0, 1.0 / sv, qu0, qv0}.then(m), rest, tile);
+    drawDirect(band, enlarged, copyToTarget, rest, tile);
     return true;
 }
 
@@ -464,8 +607,8 @@ void drawTriangle(Band& band, const Source& source, const Triangle& t, const Dra
     const int row0 = std::max(clip.y, clampTo(std::ceil(t.minY - 0.5), clip.y, clip.bottom()));
     const int row1 = std::min(clip.bottom(), clampTo(std::ceil(t.maxY - 0.5), clip.y, clip.bottom()));
     if (row1 <= row0) return;
-    auto& spans = band.scratch->spans;
-    spans.assign(static_cast<size_t>(row1 - row0), {0, 0});
+    auto& rowSpans = band.scratch->spans;
+    rowSpans.assign(static_cast<size_t>(row1 - row0), {0, 0});
     int left = clip.right(), right = clip.x;
     for (int row = row0; row < row1; ++row) {
         int x0 = 0, x1 = 0;
@@ -473,18 +616,33 @@ void drawTriangle(Band& band, const Source& source, const Triangle& t, const Dra
         x0 = std::max(x0, clip.x);
         x1 = std::min(x1, clip.right());
         if (x1 <= x0) continue;
-        spans[static_cast<size_t>(row - row0)] = {x0, x1};
+        rowSpans[static_cast<size_t>(row - row0)] = {x0, x1};
         left = std::min(left, x0);
         right = std::max(right, x1);
     }
     if (right <= left) return;
     const int w = right - left, h = row1 - row0;
+    Runs runs;
+    if (loopsTake(source, options, nullptr) && runs.start(t.transform, {left - t.originX, row0 - t.originY, w, h})) {
+        // Each row's span straight from the transformed source, the opacity applied per pixel: no
+        // coverage mask.
+        const spans::Source src = spanSource(source);
+        const spans::Style style = spanStyle(options, spans::Outside::Clamp);
+        const spans::Kernels k = kernels();
+        for (int j = 0; j < h; ++j) {
+            const auto& span = rowSpans[static_cast<size_t>(j)];
+            if (span[1] <= span[0]) continue;
+            spans::composite(band.pixels + size_t(row0 + j) * size_t(band.width) + size_t(span[0]), span[1] - span[0],
+                             src, runs.at(span[0] - t.originX, row0 + j - t.originY), style, k);
+        }
+        return;
+    }
     const int strideWords = (w + 3) / 4;
     auto& mask = band.scratch->mask;
     mask.assign(static_cast<size_t>(strideWords) * static_cast<size_t>(h), 0u);
     auto* bytes = reinterpret_cast<uint8_t*>(mask.data());
     for (int j = 0; j < h; ++j) {
-        const auto& span = spans[static_cast<size_t>(j)];
+        const auto& span = rowSpans[static_cast<size_t>(j)];
         if (span[1] > span[0])
             std::memset(bytes + static_cast<size_t>(j) * size_t(strideWords) * 4 + size_t(span[0] - left), options.opacity,
                         static_cast<size_t>(span[1] - span[0]));
@@ -581,6 +739,10 @@ void clearRows(Band& band, const Color4B& colour) {
 } // namespace
 
 void Canvas::setThreadCount(int count) { RowWorkers::instance().setThreadCount(count); }
+
+void Canvas::setLoops(CanvasLoops loops) { gLoops.store(loops, std::memory_order_relaxed); }
+
+CanvasLoops Canvas::loops() { return gLoops.load(std::memory_order_relaxed); }
 
 int Canvas::threadCount() { return RowWorkers::instance().threadCount(); }
 
