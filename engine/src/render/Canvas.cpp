@@ -259,8 +259,7 @@ bool loopsTake(const Source& source, const DrawOptions& options, const pixman_tr
     if (mode == CanvasLoops::Portable) return true;
     const bool scaledOnly = t->matrix[0][1] == 0 && t->matrix[1][0] == 0;
     if (!scaledOnly) return true;
-    if (!spans::haveSimd() || options.filter == Filter::Nearest) return false;
-    return !(source.opaque && options.opacity == 255 && options.blend == BlendMode::Normal);
+    return spans::haveSimd() && options.filter == Filter::Bilinear;
 }
 
 spans::Source spanSource(const Source& s) {

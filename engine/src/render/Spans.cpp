@@ -1,6 +1,7 @@
 #include "Spans.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace engine::spans {
@@ -97,12 +98,25 @@ uint32_t sampleAt(const Source& s, int64_t u, int64_t v, const Style& style) {
                        fetch(s, x1, y1 + 1, style.outside), fetch(s, x1 + 1, y1 + 1, style.outside), wx, wy);
 }
 
-void edgePixels(uint32_t* dst, int first, int last, const Source& s, const Run& run, const Style& style) {
+void edgePixels(uint32_t* dst, int first, int last, const Source& s, const Run& run, const Style& style,
+                Kernels kernels) {
+    if (last <= first) return;
+#if defined(__SSE2__)
+    if (kernels == Kernels::Simd) {
+        detail::edgesSse2(dst, first, last, s, run, style);
+        return;
+    }
+#endif
+    (void)kernels;
     for (int i = first; i < last; ++i) put(dst + i, sampleAt(s, run.u + int64_t(i) * run.du, run.v + int64_t(i) * run.dv, style), style);
 }
 
-int64_t floorDiv(int64_t a, int64_t b) { // b > 0
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
+/// floor(a / b) for b > 0: the double quotient (a and b fit its 53 bits), set right by a step.
+int64_t floorDiv(int64_t a, int64_t b) {
+    int64_t q = static_cast<int64_t>(std::floor(double(a) / double(b)));
+    while (q * b > a) --q;
+    while ((q + 1) * b <= a) ++q;
+    return q;
 }
 
 struct Range {
@@ -195,7 +209,7 @@ void composite(uint32_t* dst, int count, const Source& s, const Run& run, const 
             row.pixels = s.pixels + y1 * s.strideWords;
             row.height = 2;
             row.strideWords = 0;
-            edgePixels(dst, 0, across.first, s, run, style);
+            edgePixels(dst, 0, across.first, s, run, style, kernels);
             const int32_t u0 = static_cast<int32_t>(run.u + int64_t(across.first) * run.du);
 #if defined(__SSE2__)
             if (kernels == Kernels::Simd)
@@ -204,12 +218,12 @@ void composite(uint32_t* dst, int count, const Source& s, const Run& run, const 
 #endif
                 detail::bilinearInsidePortable(dst + across.first, across.last - across.first, row, u0, kHalf, run.du, 0,
                                                style);
-            edgePixels(dst, across.last, count, s, run, style);
+            edgePixels(dst, across.last, count, s, run, style, kernels);
             return;
         }
     }
 
-    edgePixels(dst, drawn.first, inside.first, s, run, style);
+    edgePixels(dst, drawn.first, inside.first, s, run, style, kernels);
     const int n = inside.last - inside.first;
     if (n > 0 && s.uniform) {
         // Any blend of equal pixels is that pixel.
@@ -239,7 +253,7 @@ void composite(uint32_t* dst, int count, const Source& s, const Run& run, const 
                 detail::nearestInsidePortable(d, n, s, u0, v0, run.du, run.dv, style);
         }
     }
-    edgePixels(dst, inside.last, drawn.last, s, run, style);
+    edgePixels(dst, inside.last, drawn.last, s, run, style, kernels);
 }
 
 namespace detail {

@@ -74,6 +74,8 @@ void nearestInsidePortable(uint32_t* dst, int n, const Source& s, int32_t u, int
 void fillPortable(uint32_t* dst, int n, uint32_t colour, const Style& style);
 #if defined(__SSE2__)
 void fillSse2(uint32_t* dst, int n, uint32_t colour, const Style& style);
+/// Pixels [first, last) of a run whose samples may reach past the picture's edges.
+void edgesSse2(uint32_t* dst, int first, int last, const Source& s, const Run& run, const Style& style);
 void bilinearInsideSse2(uint32_t* dst, int n, const Source& s, int32_t u, int32_t v, int32_t du, int32_t dv,
                         const Style& style);
 void nearestInsideSse2(uint32_t* dst, int n, const Source& s, int32_t u, int32_t v, int32_t du, int32_t dv,
