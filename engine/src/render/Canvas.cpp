@@ -475,59 +475,74 @@ bool uniformArea(const Source& source, const PixelRect& area, uint32_t& colour) 
     return true;
 }
 
-/// Draws one tile of a strongly magnified draw through an enlarged copy of the source pixels
-/// under it; false when the copy would be too big (the caller then draws directly).
-bool drawMagnifiedTile(Band& band, const Source& source, const Matrix& m, const Matrix& inv,
-                       const DrawOptions& options, const PixelRect& tile, int shiftU, int shiftV) {
-    bool bilinear = options.filter == Filter::Bilinear;
-    bool fadeEdges = bilinear && !m.axisAligned();
-    double w = source.width, h = source.height;
+/// The enlarged copy behind a target rectangle of a strongly magnified draw: its grid in source
+/// pixels and the source pixels it reads.
+struct CopyGrid {
+    double qu0 = 0, qv0 = 0; // source point of the copy's top-left corner
+    int qw = 0, qh = 0;      // its size in copy pixels
+    PixelRect crop;          // the source pixels it reads
+    bool empty = true;       // nothing of the picture under the rectangle
+    bool tooBig = false;     // a copy past kMaxEnlargedPixels
 
-    // Source area under the tile, a little more for sampling, inside the drawn quad.
+    Matrix toTarget(const Matrix& m, double su, double sv) const {
+        return Matrix{1.0 / su, 0, 0, 1.0 / sv, qu0, qv0}.then(m);
+    }
+};
+
+CopyGrid copyGrid(const Source& source, const Matrix& inv, const PixelRect& rect, double su, double sv, bool bilinear,
+                  bool fadeEdges) {
+    CopyGrid g;
+    const double w = source.width, h = source.height;
+    // Source area under the rectangle, a little more for sampling, inside the drawn quad.
     double uMin = INFINITY, uMax = -INFINITY, vMin = INFINITY, vMax = -INFINITY;
-    for (double x : {double(tile.x), double(tile.right())}) {
-        for (double y : {double(tile.y), double(tile.bottom())}) {
+    for (double x : {double(rect.x), double(rect.right())}) {
+        for (double y : {double(rect.y), double(rect.bottom())}) {
             double u = inv.a * x + inv.c * y + inv.tx, v = inv.b * x + inv.d * y + inv.ty;
             uMin = std::min(uMin, u); uMax = std::max(uMax, u);
             vMin = std::min(vMin, v); vMax = std::max(vMax, v);
         }
     }
     const double edge = fadeEdges ? 1.0 : 0.0; // room for the faded outline
-    const double su = std::ldexp(1.0, shiftU), sv = std::ldexp(1.0, shiftV);
-    // The copy's grid: steps of 1/su source pixels on a lattice shared by all tiles, two steps
-    // of slack on each side.
+    // The copy's grid: steps of 1/su source pixels on a lattice shared by all rectangles, two
+    // steps of slack on each side.
     double qu0 = std::max(-edge, std::floor(uMin * su - 2.0) / su), qu1 = std::min(w + edge, std::ceil(uMax * su + 2.0) / su);
     double qv0 = std::max(-edge, std::floor(vMin * sv - 2.0) / sv), qv1 = std::min(h + edge, std::ceil(vMax * sv + 2.0) / sv);
-    if (qu1 <= qu0 || qv1 <= qv0) return true;
+    if (qu1 <= qu0 || qv1 <= qv0) return g;
     double qwd = (qu1 - qu0) * su, qhd = (qv1 - qv0) * sv;
-    if (qwd * qhd > double(kMaxEnlargedPixels)) return false;
-    int qw = static_cast<int>(qwd), qh = static_cast<int>(qhd);
-
+    g.tooBig = qwd * qhd > double(kMaxEnlargedPixels);
+    g.qu0 = qu0;
+    g.qv0 = qv0;
+    g.qw = static_cast<int>(std::min(qwd, double(INT32_MAX / 2)));
+    g.qh = static_cast<int>(std::min(qhd, double(INT32_MAX / 2)));
     // Source pixels the copy reads, with one neighbour each side for bilinear sampling.
     const int spare = bilinear ? 1 : 0;
     int cu0 = clampTo(std::floor(qu0) - spare, 0, source.width), cu1 = clampTo(std::ceil(qu1) + spare, 0, source.width);
     int cv0 = clampTo(std::floor(qv0) - spare, 0, source.height), cv1 = clampTo(std::ceil(qv1) + spare, 0, source.height);
-    if (cu1 <= cu0 || cv1 <= cv0) return true;
-    const Matrix copyToTarget = Matrix{1.0 / su, 0, 0, 1.0 / sv, qu0, qv0}.then(m);
-    uint32_t colour = 0;
-    if (!fadeEdges && loopsTake(source, options, nullptr) && uniformArea(source, {cu0, cv0, cu1 - cu0, cv1 - cv0}, colour)) {
-        // The copy would be that one colour (tinted): draw it as such, without making the copy.
-        Source flat;
-        flat.first = &colour;
-        flat.width = qw;
-        flat.height = qh;
-        flat.opaque = source.opaque;
-        flat.uniform = true;
-        drawDirect(band, flat, copyToTarget, options, tile);
-        return true;
-    }
-    uint32_t* cropFirst = source.first + static_cast<size_t>(cv0) * size_t(source.strideBytes / 4) + size_t(cu0);
-    ImageRef crop(pixman_image_create_bits(source.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, cu1 - cu0, cv1 - cv0,
-                                           cropFirst, source.strideBytes));
+    if (cu1 <= cu0 || cv1 <= cv0) return g;
+    g.crop = {cu0, cv0, cu1 - cu0, cv1 - cv0};
+    g.empty = false;
+    return g;
+}
+
+/// Draws one tile of a strongly magnified draw through an enlarged copy of the source pixels
+/// under it; false when the copy would be too big (the caller then draws directly).
+bool drawMagnifiedTile(Band& band, const Source& source, const Matrix& m, const Matrix& inv,
+                       const DrawOptions& options, const PixelRect& tile, int shiftU, int shiftV) {
+    bool bilinear = options.filter == Filter::Bilinear;
+    bool fadeEdges = bilinear && !m.axisAligned();
+    const double su = std::ldexp(1.0, shiftU), sv = std::ldexp(1.0, shiftV);
+    const CopyGrid grid = copyGrid(source, inv, tile, su, sv, bilinear, fadeEdges);
+    if (grid.empty) return true;
+    if (grid.tooBig) return false;
+    const int qw = grid.qw, qh = grid.qh;
+    uint32_t* cropFirst =
+        source.first + static_cast<size_t>(grid.crop.y) * size_t(source.strideBytes / 4) + size_t(grid.crop.x);
+    ImageRef crop(pixman_image_create_bits(source.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, grid.crop.width,
+                                           grid.crop.height, cropFirst, source.strideBytes));
     if (!crop.p) return false;
     // Copy pixel (i, j) reads source (qu0 + (i + 0.5) / su, qv0 + (j + 0.5) / sv): exact in 16.16.
-    pixman_transform_t enlarge = {{{toFixed(1.0 / su), 0, toFixed(qu0 - cu0)},
-                                   {0, toFixed(1.0 / sv), toFixed(qv0 - cv0)},
+    pixman_transform_t enlarge = {{{toFixed(1.0 / su), 0, toFixed(grid.qu0 - grid.crop.x)},
+                                   {0, toFixed(1.0 / sv), toFixed(grid.qv0 - grid.crop.y)},
                                    {0, 0, pixman_fixed_1}}};
     pixman_image_set_transform(crop.p, &enlarge);
     pixman_image_set_filter(crop.p, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
@@ -553,7 +568,7 @@ bool drawMagnifiedTile(Band& band, const Source& source, const Matrix& m, const 
     enlarged.opaque = source.opaque && !fadeEdges;
     DrawOptions rest = options;
     rest.tint = Color3B::white();
-    drawDirect(band, enlarged, copyToTarget, rest, tile);
+    drawDirect(band, enlarged, grid.toTarget(m, su, sv), rest, tile);
     return true;
 }
 
@@ -563,16 +578,55 @@ void drawPicture(Band& band, const Source& source, const Matrix& m, const DrawOp
         drawDirect(band, source, m, options, clip);
         return;
     }
-    bool fadeEdges = options.filter == Filter::Bilinear && !m.axisAligned();
+    const bool bilinear = options.filter == Filter::Bilinear;
+    bool fadeEdges = bilinear && !m.axisAligned();
     auto box = destinationBox(m, source.width, source.height, fadeEdges ? 1.0 : 0.0, clip);
     Matrix inv;
     if (!box || !invert(m, inv)) return;
+    const double su = std::ldexp(1.0, shiftU), sv = std::ldexp(1.0, shiftV);
+    // Where a tile's copy would be one colour (a sheet of one colour stretched over the window),
+    // our loops draw that colour with no copy, a run of such tiles along a row at once.
+    const bool oneColourRuns = !fadeEdges && loopsTake(source, options, nullptr);
     for (int y = box->y; y < box->bottom(); y += kTile) {
+        PixelRect run;
+        uint32_t runColour = 0;
+        auto drawRun = [&] {
+            if (run.empty()) return;
+            const CopyGrid grid = copyGrid(source, inv, run, su, sv, bilinear, fadeEdges);
+            Source flat;
+            flat.first = &runColour;
+            flat.width = grid.qw;
+            flat.height = grid.qh;
+            flat.opaque = source.opaque;
+            flat.uniform = true;
+            if (!grid.empty) drawDirect(band, flat, grid.toTarget(m, su, sv), options, run);
+            run = {};
+        };
         for (int x = box->x; x < box->right(); x += kTile) {
             PixelRect tile{x, y, std::min(kTile, box->right() - x), std::min(kTile, box->bottom() - y)};
+            if (oneColourRuns) {
+                const CopyGrid grid = copyGrid(source, inv, tile, su, sv, bilinear, fadeEdges);
+                uint32_t colour = 0;
+                if (grid.empty) {
+                    drawRun();
+                    continue;
+                }
+                if (uniformArea(source, grid.crop, colour)) {
+                    if (!run.empty() && colour == runColour) {
+                        run.width += tile.width;
+                    } else {
+                        drawRun();
+                        run = tile;
+                        runColour = colour;
+                    }
+                    continue;
+                }
+            }
+            drawRun();
             if (!drawMagnifiedTile(band, source, m, inv, options, tile, shiftU, shiftV))
                 drawDirect(band, source, m, options, tile);
         }
+        drawRun();
     }
 }
 

@@ -178,6 +178,19 @@ void composite(uint32_t* dst, int count, const Source& s, const Run& run, const 
     // The pixels that sample anything at all (outside, a transparent edge reads nothing, and
     // nothing blended changes the target), and among them the ones whose every source pixel lies
     // inside the picture.
+    // A scaled row with clamped edges: the row loops clamp the two rows and the columns
+    // themselves, with no edge pixels apart.
+    if (bilinear && style.outside == Outside::Clamp && run.dv == 0 && !s.uniform) {
+        const int32_t u = static_cast<int32_t>(run.u), v = static_cast<int32_t>(run.v);
+#if defined(__SSE2__)
+        if (kernels == Kernels::Simd) {
+            detail::bilinearClampedRowSse2(dst, count, s, u, v, run.du, style);
+            return;
+        }
+#endif
+        detail::bilinearClampedRowPortable(dst, count, s, u, v, run.du, style);
+        return;
+    }
     // Most runs lie wholly inside the picture: their two ends do (the run is straight).
     const int64_t lastU = run.u + int64_t(count - 1) * run.du, lastV = run.v + int64_t(count - 1) * run.dv;
     const int64_t lo = bilinear ? kHalf : 1, hiU = bilinear ? w - kOne + kHalf : w + 1, hiV = bilinear ? h - kOne + kHalf : h + 1;
@@ -198,30 +211,6 @@ void composite(uint32_t* dst, int count, const Source& s, const Run& run, const 
     // A clamped picture of one colour reads that colour everywhere, edges included.
     if (s.uniform && style.outside == Outside::Clamp) inside = drawn;
     if (inside.empty()) inside = {drawn.first, drawn.first};
-
-    // Clamped rows of a run along x: both rows are the same edge row, which the inner loop can
-    // read as a picture of two equal rows.
-    if (bilinear && style.outside == Outside::Clamp && run.dv == 0 && inside.empty() && !s.uniform) {
-        const Range across = solve(run.u, run.du, kHalf, w - kOne + kHalf, count);
-        if (!across.empty()) {
-            const int64_t y1 = std::clamp<int64_t>((run.v - kHalf) >> 16, 0, s.height - 1);
-            Source row = s;
-            row.pixels = s.pixels + y1 * s.strideWords;
-            row.height = 2;
-            row.strideWords = 0;
-            edgePixels(dst, 0, across.first, s, run, style, kernels);
-            const int32_t u0 = static_cast<int32_t>(run.u + int64_t(across.first) * run.du);
-#if defined(__SSE2__)
-            if (kernels == Kernels::Simd)
-                detail::bilinearInsideSse2(dst + across.first, across.last - across.first, row, u0, kHalf, run.du, 0, style);
-            else
-#endif
-                detail::bilinearInsidePortable(dst + across.first, across.last - across.first, row, u0, kHalf, run.du, 0,
-                                               style);
-            edgePixels(dst, across.last, count, s, run, style, kernels);
-            return;
-        }
-    }
 
     edgePixels(dst, drawn.first, inside.first, s, run, style, kernels);
     const int n = inside.last - inside.first;
@@ -257,6 +246,23 @@ void composite(uint32_t* dst, int count, const Source& s, const Run& run, const 
 }
 
 namespace detail {
+
+void bilinearClampedRowPortable(uint32_t* dst, int n, const Source& s, int32_t u, int32_t v, int32_t du,
+                                const Style& style) {
+    const uint32_t alpha = s.opaque ? 0xff000000u : 0u;
+    const int32_t y = static_cast<int32_t>(uint32_t(v) - uint32_t(kHalf));
+    const uint32_t wy = uint32_t(y >> 9) & 127u;
+    const int32_t y1 = y >> 16;
+    const uint32_t* top = s.pixels + ptrdiff_t(std::clamp(y1, 0, s.height - 1)) * s.strideWords;
+    const uint32_t* bottom = s.pixels + ptrdiff_t(std::clamp(y1 + 1, 0, s.height - 1)) * s.strideWords;
+    uint32_t uu = static_cast<uint32_t>(u);
+    for (int i = 0; i < n; ++i, uu += static_cast<uint32_t>(du)) {
+        const int32_t x = static_cast<int32_t>(uu - uint32_t(kHalf));
+        const uint32_t wx = uint32_t(x >> 9) & 127u;
+        const int32_t x1 = std::clamp(x >> 16, 0, s.width - 1), x2 = std::clamp((x >> 16) + 1, 0, s.width - 1);
+        put(dst + i, interpolate(top[x1] | alpha, top[x2] | alpha, bottom[x1] | alpha, bottom[x2] | alpha, wx, wy), style);
+    }
+}
 
 void fillPortable(uint32_t* dst, int n, uint32_t colour, const Style& style) {
     for (int i = 0; i < n; ++i) put(dst + i, colour, style);

@@ -71,8 +71,12 @@ void bilinearInsidePortable(uint32_t* dst, int n, const Source& s, int32_t u, in
                             const Style& style);
 void nearestInsidePortable(uint32_t* dst, int n, const Source& s, int32_t u, int32_t v, int32_t du, int32_t dv,
                            const Style& style);
+// A row of a scaled, unturned draw (dv == 0) sampled bilinearly with clamped edges: any u and v.
+void bilinearClampedRowPortable(uint32_t* dst, int n, const Source& s, int32_t u, int32_t v, int32_t du,
+                                const Style& style);
 void fillPortable(uint32_t* dst, int n, uint32_t colour, const Style& style);
 #if defined(__SSE2__)
+void bilinearClampedRowSse2(uint32_t* dst, int n, const Source& s, int32_t u, int32_t v, int32_t du, const Style& style);
 void fillSse2(uint32_t* dst, int n, uint32_t colour, const Style& style);
 /// Pixels [first, last) of a run whose samples may reach past the picture's edges.
 void edgesSse2(uint32_t* dst, int first, int last, const Source& s, const Run& run, const Style& style);

@@ -225,47 +225,96 @@ void bilinearAffine(uint32_t* dst, int n, const Source& s, uint32_t u, uint32_t 
     }
 }
 
+/// Source pixel (x, y) by the edge rule (an opaque picture's words carry alpha 0xff already).
+inline uint32_t fetch(const Source& s, int64_t x, int64_t y, Outside outside) {
+    if (outside == Outside::Clamp) {
+        x = std::clamp<int64_t>(x, 0, s.width - 1);
+        y = std::clamp<int64_t>(y, 0, s.height - 1);
+    } else if (x < 0 || y < 0 || x >= s.width || y >= s.height) {
+        return 0;
+    }
+    return s.uniform ? s.pixels[0] : s.pixels[y * s.strideWords + x];
+}
+
+template <Mode M>
+void edges(uint32_t* dst, int first, int last, const Source& s, const Run& run, const Style& style,
+           const Blender<M>& blend) {
+    const Outside o = style.outside;
+    for (int i = first; i < last; ++i) {
+        const int64_t u = run.u + int64_t(i) * run.du, v = run.v + int64_t(i) * run.dv;
+        if (style.sampling == Sampling::Nearest) {
+            blend.one(dst + i, wide(_mm_cvtsi32_si128(static_cast<int>(fetch(s, (u - 1) >> 16, (v - 1) >> 16, o)))));
+            continue;
+        }
+        const int64_t x = (u - 0x8000) >> 16, y = (v - 0x8000) >> 16;
+        const __m128i t = _mm_setr_epi32(static_cast<int>(fetch(s, x, y, o)), static_cast<int>(fetch(s, x + 1, y, o)), 0, 0);
+        const __m128i b =
+            _mm_setr_epi32(static_cast<int>(fetch(s, x, y + 1, o)), static_cast<int>(fetch(s, x + 1, y + 1, o)), 0, 0);
+        const __m128i across = weightPairs(_mm_set1_epi32(toInt(uint32_t(u)))),
+                      down = weightPairs(_mm_set1_epi32(toInt(uint32_t(v))));
+        blend.one(dst + i, _mm_packs_epi32(blendPairs(t, b, down, across), _mm_setzero_si128()));
+    }
+}
+
 // Columns a scaled row blends down at once; past that (a strongly shrunk picture) each pixel reads
 // its own block.
 constexpr int kColumns = 1024;
 constexpr int kChunk = 256;
 
 /// Scaled, not turned: every pixel of the row reads the same two source rows, blended down once
-/// per column, then across per pixel.
+/// per column, then across per pixel. `clamped`: rows and columns past the picture's edges read
+/// its edge pixels (any u and v); otherwise every block lies inside.
 template <Mode M>
-void bilinearScaled(uint32_t* dst, int n, const Source& s, uint32_t u, uint32_t v, uint32_t du, const Blender<M>& blend) {
+void bilinearScaled(uint32_t* dst, int n, const Source& s, uint32_t u, uint32_t v, uint32_t du, const Blender<M>& blend,
+                    bool clamped) {
     const int32_t y = toInt(v - 0x8000u);
     const int16_t wy = static_cast<int16_t>((y >> 9) & 127);
-    const uint32_t* top = s.pixels + ptrdiff_t(y >> 16) * s.strideWords;
-    const uint32_t* bottom = top + s.strideWords;
+    int32_t y1 = y >> 16, y2 = y1 + 1;
+    if (clamped) {
+        y1 = std::clamp(y1, 0, s.height - 1);
+        y2 = std::clamp(y2, 0, s.height - 1);
+    }
+    const uint32_t* top = s.pixels + ptrdiff_t(y1) * s.strideWords;
+    const uint32_t* bottom = s.pixels + ptrdiff_t(y2) * s.strideWords;
     const __m128i wTop = _mm_set1_epi16(static_cast<int16_t>(128 - wy)), wBottom = _mm_set1_epi16(wy);
     const __m128i zero = _mm_setzero_si128();
     alignas(16) uint16_t columns[(kColumns + 2) * 4];
     const uint32_t half = 0x8000u;
+    auto down = [&](int c, int from) {
+        const __m128i t = _mm_unpacklo_epi8(loadOne(top + from), zero);
+        const __m128i b = _mm_unpacklo_epi8(loadOne(bottom + from), zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + c * 4),
+                         _mm_add_epi16(_mm_mullo_epi16(t, wTop), _mm_mullo_epi16(b, wBottom)));
+    };
 
     for (int start = 0; start < n; start += kChunk) {
         const int count = std::min(kChunk, n - start);
         const int32_t xFirst = toInt(u - half) >> 16, xLast = toInt(u + uint32_t(count - 1) * du - half) >> 16;
         const int c0 = std::min(xFirst, xLast), c1 = std::max(xFirst, xLast) + 1; // columns read: [c0, c1]
         if (c1 - c0 + 1 > kColumns) {
-            bilinearAffine(dst + start, count, s, u, v, du, 0, blend);
+            // Strongly shrunk: each pixel reads its own block.
+            if (clamped) {
+                Style sampling;
+                sampling.outside = Outside::Clamp;
+                edges(dst + start, 0, count, s, Run{toInt(u), toInt(v), toInt(du), 0}, sampling, blend);
+            } else {
+                bilinearAffine(dst + start, count, s, u, v, du, 0, blend);
+            }
             u += uint32_t(count) * du;
             continue;
         }
-        // Down: two columns a step, the last odd one alone (a pair would read past the row).
+        // Down: columns past the edges read the edge column; inside, two columns a step and the
+        // last odd one alone (a pair would read past the row).
         int c = c0;
-        for (; c + 1 <= c1; c += 2) {
+        for (; c < std::min(c1 + 1, 0); ++c) down(c - c0, 0);
+        const int inner = std::min(c1, s.width - 1);
+        for (; c + 1 <= inner; c += 2) {
             const __m128i t = _mm_unpacklo_epi8(loadTwo(top + c), zero);
             const __m128i b = _mm_unpacklo_epi8(loadTwo(bottom + c), zero);
-            _mm_store_si128(reinterpret_cast<__m128i*>(columns + (c - c0) * 4),
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + (c - c0) * 4),
                             _mm_add_epi16(_mm_mullo_epi16(t, wTop), _mm_mullo_epi16(b, wBottom)));
         }
-        if (c == c1) {
-            const __m128i t = _mm_unpacklo_epi8(loadOne(top + c), zero);
-            const __m128i b = _mm_unpacklo_epi8(loadOne(bottom + c), zero);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + (c - c0) * 4),
-                             _mm_add_epi16(_mm_mullo_epi16(t, wTop), _mm_mullo_epi16(b, wBottom)));
-        }
+        for (; c <= c1; ++c) down(c - c0, std::min(c, s.width - 1));
         // Across.
         uint32_t* out = dst + start;
         const uint16_t* base = columns - c0 * 4;
@@ -309,45 +358,6 @@ void nearest(uint32_t* dst, int n, const Source& s, uint32_t u, uint32_t v, uint
     for (; i < n; ++i) blend.one(dst + i, wide(_mm_cvtsi32_si128(at())));
 }
 
-/// Source pixel (x, y) by the edge rule (an opaque picture's words carry alpha 0xff already).
-inline uint32_t fetch(const Source& s, int64_t x, int64_t y, Outside outside) {
-    if (outside == Outside::Clamp) {
-        x = std::clamp<int64_t>(x, 0, s.width - 1);
-        y = std::clamp<int64_t>(y, 0, s.height - 1);
-    } else if (x < 0 || y < 0 || x >= s.width || y >= s.height) {
-        return 0;
-    }
-    return s.uniform ? s.pixels[0] : s.pixels[y * s.strideWords + x];
-}
-
-template <Mode M>
-void edges(uint32_t* dst, int first, int last, const Source& s, const Run& run, const Style& style,
-           const Blender<M>& blend) {
-    const Outside o = style.outside;
-    for (int i = first; i < last; ++i) {
-        const int64_t u = run.u + int64_t(i) * run.du, v = run.v + int64_t(i) * run.dv;
-        if (style.sampling == Sampling::Nearest) {
-            blend.one(dst + i, wide(_mm_cvtsi32_si128(static_cast<int>(fetch(s, (u - 1) >> 16, (v - 1) >> 16, o)))));
-            continue;
-        }
-        const int64_t x = (u - 0x8000) >> 16, y = (v - 0x8000) >> 16;
-        const __m128i t = _mm_setr_epi32(static_cast<int>(fetch(s, x, y, o)), static_cast<int>(fetch(s, x + 1, y, o)), 0, 0);
-        const __m128i b =
-            _mm_setr_epi32(static_cast<int>(fetch(s, x, y + 1, o)), static_cast<int>(fetch(s, x + 1, y + 1, o)), 0, 0);
-        const __m128i across = weightPairs(_mm_set1_epi32(toInt(uint32_t(u)))),
-                      down = weightPairs(_mm_set1_epi32(toInt(uint32_t(v))));
-        blend.one(dst + i, _mm_packs_epi32(blendPairs(t, b, down, across), _mm_setzero_si128()));
-    }
-}
-
-template <Mode M>
-void fill(uint32_t* dst, int n, uint32_t colour, const Blender<M>& blend) {
-    const __m128i packed = _mm_set1_epi32(static_cast<int>(colour));
-    int i = 0;
-    for (; i + 4 <= n; i += 4) blend.fourPacked(dst + i, packed);
-    for (; i < n; ++i) blend.one(dst + i, wide(packed));
-}
-
 /// Calls `f` with the blender for the style's mode.
 template <class F>
 void withBlender(const Style& style, bool opaqueSamples, F&& f) {
@@ -364,7 +374,31 @@ void withBlender(const Style& style, bool opaqueSamples, F&& f) {
 } // namespace
 
 void fillSse2(uint32_t* dst, int n, uint32_t colour, const Style& style) {
-    withBlender(style, (colour >> 24) == 255, [&](const auto& blend) { fill(dst, n, colour, blend); });
+    // Tint and fade the one colour once; source-over then keeps one share of the target.
+    Style shading = style;
+    shading.op = Op::Src;
+    uint32_t shaded = 0;
+    Blender<Mode::Src>(shading).one(&shaded, wide(_mm_cvtsi32_si128(static_cast<int>(colour))));
+    const __m128i packed = _mm_set1_epi32(static_cast<int>(shaded));
+    const uint32_t alpha = shaded >> 24;
+    int i = 0;
+    if (style.op == Op::Add) {
+        for (; i + 4 <= n; i += 4) storeFour(dst + i, _mm_adds_epu8(packed, loadFour(dst + i)));
+        for (; i < n; ++i) storeOne(dst + i, _mm_adds_epu8(packed, loadOne(dst + i)));
+    } else if (style.op == Op::Src || alpha == 255) {
+        for (; i + 4 <= n; i += 4) storeFour(dst + i, packed);
+        for (; i < n; ++i) dst[i] = shaded;
+    } else if (shaded != 0) {
+        const __m128i zero = _mm_setzero_si128(), keep = _mm_set1_epi16(static_cast<short>(255 - alpha));
+        const __m128i wideColour = wide(packed);
+        auto over = [&](__m128i d) {
+            const __m128i lo = _mm_add_epi16(wideColour, mul255(_mm_unpacklo_epi8(d, zero), keep));
+            const __m128i hi = _mm_add_epi16(wideColour, mul255(_mm_unpackhi_epi8(d, zero), keep));
+            return _mm_packus_epi16(lo, hi);
+        };
+        for (; i + 4 <= n; i += 4) storeFour(dst + i, over(loadFour(dst + i)));
+        for (; i < n; ++i) storeOne(dst + i, over(loadOne(dst + i)));
+    }
 }
 
 void edgesSse2(uint32_t* dst, int first, int last, const Source& s, const Run& run, const Style& style) {
@@ -377,10 +411,16 @@ void bilinearInsideSse2(uint32_t* dst, int n, const Source& s, int32_t u, int32_
     // Inside the picture an opaque one's samples are opaque: every weight falls on alpha 255.
     withBlender(style, s.opaque, [&](const auto& blend) {
         if (dv == 0)
-            bilinearScaled(dst, n, s, uint32_t(u), uint32_t(v), uint32_t(du), blend);
+            bilinearScaled(dst, n, s, uint32_t(u), uint32_t(v), uint32_t(du), blend, false);
         else
             bilinearAffine(dst, n, s, uint32_t(u), uint32_t(v), uint32_t(du), uint32_t(dv), blend);
     });
+}
+
+void bilinearClampedRowSse2(uint32_t* dst, int n, const Source& s, int32_t u, int32_t v, int32_t du, const Style& style) {
+    // Clamped, an opaque picture's samples are opaque everywhere.
+    withBlender(style, s.opaque,
+                [&](const auto& blend) { bilinearScaled(dst, n, s, uint32_t(u), uint32_t(v), uint32_t(du), blend, true); });
 }
 
 void nearestInsideSse2(uint32_t* dst, int n, const Source& s, int32_t u, int32_t v, int32_t du, int32_t dv,

@@ -231,6 +231,26 @@ TEST(CanvasLoops, MagnifiedPicturesMatchTheGeneralPath) {
     }
 }
 
+// A wide picture shrunk hard: a row of the target reads more source columns than the scaled
+// loops blend down at once, so they go pixel by pixel, edges clamped.
+TEST(CanvasLoops, StronglyShrunkPicturesMatchTheGeneralPath) {
+    Random r{5};
+    std::vector<uint8_t> bytes(size_t(4100) * 3 * 4);
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(r.next());
+    const Picture wide = Picture::fromRgba(bytes.data(), 4100, 3, 4100 * 4);
+    for (double scale : {0.021, 0.07, 0.23}) {
+        for (uint8_t opacity : {uint8_t(255), uint8_t(60)}) {
+            SCOPED_TRACE(testing::Message() << "scaled " << scale << " opacity " << int(opacity));
+            DrawOptions o;
+            o.filter = Filter::Bilinear;
+            o.opacity = opacity;
+            expectSameAsGeneralPath([&](Canvas& c) {
+                c.draw(wide, AffineTransform::scaling(float(scale), 9.f).then(AffineTransform::translation(-3.3f, 20.f)), o);
+            });
+        }
+    }
+}
+
 // Meshes: triangles of any shape and source mapping, drawn straight from their row spans.
 TEST(CanvasLoops, TrianglesMatchTheGeneralPath) {
     for (Kind kind : kKinds) {
