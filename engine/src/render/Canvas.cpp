@@ -244,22 +244,29 @@ bool wholePixelShift(const pixman_transform_t& t) {
 }
 
 /// Whether our loops composite a draw (a picture through `t`, triangles without). They cover
-/// source-over and add. Of those, pixman has fast paths of its own for an untinted picture moved
-/// by whole pixels, and, with SIMD, for a scaled one sampled nearest or copied opaque; every
-/// other draw (turned, tinted, triangles, scaled bilinear through an opacity or with alpha) it
-/// only has in its general path, which fetches in plain C and blends in a second pass. The
-/// portable choice takes all that the loops cover, so tests see them everywhere.
+/// source-over and add. pixman has fast paths of its own for an untinted picture moved by whole
+/// pixels and for scaled pictures; every other draw (turned, tinted, triangles) it only has in
+/// its general path, which fetches in plain C and blends in a second pass. With SIMD our loops
+/// beat both, scaled bilinear draws included; the plain loops beat the general path where they
+/// copy opaque samples or save a tint's extra pass, and lose to pixman's SIMD blending
+/// elsewhere. The portable choice takes all that the loops cover, so tests see them everywhere.
+bool loopsCover(const DrawOptions& options) {
+    return ownLoops() && (options.blend == BlendMode::Normal || options.blend == BlendMode::Additive);
+}
+
 bool loopsTake(const Source& source, const DrawOptions& options, const pixman_transform_t* t) {
     if (source.uniform) return true;
+    if (!loopsCover(options)) return false;
     const CanvasLoops mode = gLoops.load(std::memory_order_relaxed);
-    if (mode == CanvasLoops::General) return false;
-    if (options.blend != BlendMode::Normal && options.blend != BlendMode::Additive) return false;
-    if (!t || options.tint != Color3B::white()) return true;
-    if (wholePixelShift(*t)) return false;
+    const bool tinted = options.tint != Color3B::white();
+    if (t && !tinted && wholePixelShift(*t)) return false;
     if (mode == CanvasLoops::Portable) return true;
-    const bool scaledOnly = t->matrix[0][1] == 0 && t->matrix[1][0] == 0;
-    if (!scaledOnly) return true;
-    return spans::haveSimd() && options.filter == Filter::Bilinear;
+    const bool scaledOnly = t && t->matrix[0][1] == 0 && t->matrix[1][0] == 0;
+    if (!spans::haveSimd()) {
+        const bool copies = source.opaque && options.opacity == 255 && options.blend == BlendMode::Normal;
+        return tinted || (copies && !scaledOnly);
+    }
+    return tinted || !scaledOnly || options.filter == Filter::Bilinear;
 }
 
 spans::Source spanSource(const Source& s) {
@@ -586,7 +593,7 @@ void drawPicture(Band& band, const Source& source, const Matrix& m, const DrawOp
     const double su = std::ldexp(1.0, shiftU), sv = std::ldexp(1.0, shiftV);
     // Where a tile's copy would be one colour (a sheet of one colour stretched over the window),
     // our loops draw that colour with no copy, a run of such tiles along a row at once.
-    const bool oneColourRuns = !fadeEdges && loopsTake(source, options, nullptr);
+    const bool oneColourRuns = !fadeEdges && loopsCover(options);
     for (int y = box->y; y < box->bottom(); y += kTile) {
         PixelRect run;
         uint32_t runColour = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace engine::spans {
 
@@ -39,39 +40,67 @@ inline uint32_t tintPixel(uint32_t p, uint32_t tint) {
            mul255((p >> 16) & 0xffu, (tint >> 16) & 0xffu) << 16 | (p & 0xff000000u);
 }
 
-/// One sample into one target pixel: tint, then opacity, then the operator.
-inline void put(uint32_t* dst, uint32_t s, const Style& style) {
-    if (style.tint != 0xffffffu) s = tintPixel(s, style.tint);
-    if (style.opacity != 255) s = mulPixel(s, style.opacity);
-    const uint32_t d = *dst;
-    switch (style.op) {
-    case Op::Over: {
-        const uint32_t ia = 255u - (s >> 24);
-        *dst = addPairs(mulPair(d & kPairMask, ia), s & kPairMask) |
-               addPairs(mulPair((d >> 8) & kPairMask, ia), (s >> 8) & kPairMask) << 8;
-        break;
+/// One sample into one target pixel: tint, then opacity, then the operator, each chosen once
+/// for a run.
+template <Op O, bool Tinted, bool Faded>
+struct Put {
+    uint32_t tint;
+    uint32_t opacity;
+
+    inline void operator()(uint32_t* dst, uint32_t s) const {
+        if constexpr (Tinted) s = tintPixel(s, tint);
+        if constexpr (Faded) s = mulPixel(s, opacity);
+        if constexpr (O == Op::Src) {
+            *dst = s;
+        } else if constexpr (O == Op::Add) {
+            const uint32_t d = *dst;
+            *dst = addPairs(d & kPairMask, s & kPairMask) | addPairs((d >> 8) & kPairMask, (s >> 8) & kPairMask) << 8;
+        } else if (s >= 0xff000000u) {
+            *dst = s; // opaque: the target is hidden
+        } else if (s != 0) {
+            const uint32_t d = *dst, ia = 255u - (s >> 24);
+            *dst = addPairs(mulPair(d & kPairMask, ia), s & kPairMask) |
+                   addPairs(mulPair((d >> 8) & kPairMask, ia), (s >> 8) & kPairMask) << 8;
+        }
     }
-    case Op::Add:
-        *dst = addPairs(d & kPairMask, s & kPairMask) | addPairs((d >> 8) & kPairMask, (s >> 8) & kPairMask) << 8;
-        break;
-    case Op::Src: *dst = s; break;
+};
+
+/// Calls `f` with the sample writer for the style. `opaqueSamples`: every sample has alpha 255,
+/// so source-over at full opacity replaces the target.
+template <class F>
+void withPut(const Style& style, bool opaqueSamples, F&& f) {
+    const Op op = style.op == Op::Over && opaqueSamples && style.opacity == 255 ? Op::Src : style.op;
+    const bool tinted = style.tint != 0xffffffu, faded = style.opacity != 255;
+    const uint32_t t = style.tint, o = style.opacity;
+    auto pick = [&](auto tag) {
+        constexpr Op O = decltype(tag)::value;
+        if (tinted && faded)
+            f(Put<O, true, true>{t, o});
+        else if (tinted)
+            f(Put<O, true, false>{t, o});
+        else if (faded)
+            f(Put<O, false, true>{t, o});
+        else
+            f(Put<O, false, false>{t, o});
+    };
+    switch (op) {
+    case Op::Over: pick(std::integral_constant<Op, Op::Over>{}); break;
+    case Op::Add: pick(std::integral_constant<Op, Op::Add>{}); break;
+    case Op::Src: pick(std::integral_constant<Op, Op::Src>{}); break;
     }
 }
 
 /// pixman's bilinear blend of four pixels with 7-bit weights: the exact weighted sum, truncated.
+/// Two channels share a 64-bit word, far enough apart that their sums never meet.
 inline uint32_t interpolate(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, uint32_t wx, uint32_t wy) {
-    uint32_t out = 0;
-    for (int shift = 0; shift <= 8; shift += 8) {
-        // Across first: each 16-bit half stays below 128 * 255.
-        const uint32_t top = ((tl >> shift) & kPairMask) * (128u - wx) + ((tr >> shift) & kPairMask) * wx;
-        const uint32_t bottom = ((bl >> shift) & kPairMask) * (128u - wx) + ((br >> shift) & kPairMask) * wx;
-        // Then down, in 64 bits: each half needs up to 22 bits now.
-        const uint64_t t = (top & 0xffffu) | uint64_t(top >> 16) << 32;
-        const uint64_t b = (bottom & 0xffffu) | uint64_t(bottom >> 16) << 32;
-        const uint64_t sum = t * (128u - wy) + b * wy;
-        out |= (uint32_t((sum >> 14) & 0xffu) | uint32_t((sum >> 46) & 0xffu) << 16) << shift;
-    }
-    return out;
+    const uint64_t wtl = (128u - wx) * (128u - wy), wtr = wx * (128u - wy), wbl = (128u - wx) * wy, wbr = wx * wy;
+    // Alpha at bit 24, blue at bit 0.
+    const uint64_t ab = uint64_t(tl & 0xff0000ffu) * wtl + uint64_t(tr & 0xff0000ffu) * wtr +
+                        uint64_t(bl & 0xff0000ffu) * wbl + uint64_t(br & 0xff0000ffu) * wbr;
+    // Red at bit 32, green at bit 8.
+    auto rg = [](uint32_t p) { return uint64_t(p & 0x00ff0000u) << 16 | (p & 0x0000ff00u); };
+    const uint64_t rgs = rg(tl) * wtl + rg(tr) * wtr + rg(bl) * wbl + rg(br) * wbr;
+    return uint32_t((ab >> 14) & 0xff0000ffu) | uint32_t((rgs >> 14) & 0xff00u) | uint32_t((rgs >> 30) & 0xff0000u);
 }
 
 /// Source pixel (x, y) as the edge rule reads it.
@@ -108,7 +137,11 @@ void edgePixels(uint32_t* dst, int first, int last, const Source& s, const Run& 
     }
 #endif
     (void)kernels;
-    for (int i = first; i < last; ++i) put(dst + i, sampleAt(s, run.u + int64_t(i) * run.du, run.v + int64_t(i) * run.dv, style), style);
+    // Near the edges a sample may take in transparent pixels: nothing is known of its alpha.
+    withPut(style, false, [&](const auto& put) {
+        for (int i = first; i < last; ++i)
+            put(dst + i, sampleAt(s, run.u + int64_t(i) * run.du, run.v + int64_t(i) * run.dv, style));
+    });
 }
 
 /// floor(a / b) for b > 0: the double quotient (a and b fit its 53 bits), set right by a step.
@@ -255,41 +288,51 @@ void bilinearClampedRowPortable(uint32_t* dst, int n, const Source& s, int32_t u
     const int32_t y1 = y >> 16;
     const uint32_t* top = s.pixels + ptrdiff_t(std::clamp(y1, 0, s.height - 1)) * s.strideWords;
     const uint32_t* bottom = s.pixels + ptrdiff_t(std::clamp(y1 + 1, 0, s.height - 1)) * s.strideWords;
-    uint32_t uu = static_cast<uint32_t>(u);
-    for (int i = 0; i < n; ++i, uu += static_cast<uint32_t>(du)) {
-        const int32_t x = static_cast<int32_t>(uu - uint32_t(kHalf));
-        const uint32_t wx = uint32_t(x >> 9) & 127u;
-        const int32_t x1 = std::clamp(x >> 16, 0, s.width - 1), x2 = std::clamp((x >> 16) + 1, 0, s.width - 1);
-        put(dst + i, interpolate(top[x1] | alpha, top[x2] | alpha, bottom[x1] | alpha, bottom[x2] | alpha, wx, wy), style);
-    }
+    // Clamped, an opaque picture's samples are opaque everywhere.
+    withPut(style, s.opaque, [&](const auto& put) {
+        uint32_t uu = static_cast<uint32_t>(u);
+        for (int i = 0; i < n; ++i, uu += static_cast<uint32_t>(du)) {
+            const int32_t x = static_cast<int32_t>(uu - uint32_t(kHalf));
+            const uint32_t wx = uint32_t(x >> 9) & 127u;
+            const int32_t x1 = std::clamp(x >> 16, 0, s.width - 1), x2 = std::clamp((x >> 16) + 1, 0, s.width - 1);
+            put(dst + i, interpolate(top[x1] | alpha, top[x2] | alpha, bottom[x1] | alpha, bottom[x2] | alpha, wx, wy));
+        }
+    });
 }
 
 void fillPortable(uint32_t* dst, int n, uint32_t colour, const Style& style) {
-    for (int i = 0; i < n; ++i) put(dst + i, colour, style);
+    withPut(style, false, [&](const auto& put) {
+        for (int i = 0; i < n; ++i) put(dst + i, colour);
+    });
 }
 
 void bilinearInsidePortable(uint32_t* dst, int n, const Source& s, int32_t u, int32_t v, int32_t du, int32_t dv,
                             const Style& style) {
     const uint32_t alpha = s.opaque ? 0xff000000u : 0u;
-    // Steps wrap in unsigned arithmetic: the position after the last pixel may not fit.
-    uint32_t uu = static_cast<uint32_t>(u), vv = static_cast<uint32_t>(v);
-    for (int i = 0; i < n; ++i, uu += static_cast<uint32_t>(du), vv += static_cast<uint32_t>(dv)) {
-        const int32_t x = static_cast<int32_t>(uu - uint32_t(kHalf)), y = static_cast<int32_t>(vv - uint32_t(kHalf));
-        const uint32_t wx = uint32_t(x >> 9) & 127u, wy = uint32_t(y >> 9) & 127u;
-        const uint32_t* top = s.pixels + ptrdiff_t(y >> 16) * s.strideWords + (x >> 16);
-        const uint32_t* bottom = top + s.strideWords;
-        put(dst + i, interpolate(top[0] | alpha, top[1] | alpha, bottom[0] | alpha, bottom[1] | alpha, wx, wy), style);
-    }
+    // Inside the picture an opaque one's samples are opaque: every weight falls on alpha 255.
+    withPut(style, s.opaque, [&](const auto& put) {
+        // Steps wrap in unsigned arithmetic: the position after the last pixel may not fit.
+        uint32_t uu = static_cast<uint32_t>(u), vv = static_cast<uint32_t>(v);
+        for (int i = 0; i < n; ++i, uu += static_cast<uint32_t>(du), vv += static_cast<uint32_t>(dv)) {
+            const int32_t x = static_cast<int32_t>(uu - uint32_t(kHalf)), y = static_cast<int32_t>(vv - uint32_t(kHalf));
+            const uint32_t wx = uint32_t(x >> 9) & 127u, wy = uint32_t(y >> 9) & 127u;
+            const uint32_t* top = s.pixels + ptrdiff_t(y >> 16) * s.strideWords + (x >> 16);
+            const uint32_t* bottom = top + s.strideWords;
+            put(dst + i, interpolate(top[0] | alpha, top[1] | alpha, bottom[0] | alpha, bottom[1] | alpha, wx, wy));
+        }
+    });
 }
 
 void nearestInsidePortable(uint32_t* dst, int n, const Source& s, int32_t u, int32_t v, int32_t du, int32_t dv,
                            const Style& style) {
     const uint32_t alpha = s.opaque ? 0xff000000u : 0u;
-    uint32_t uu = static_cast<uint32_t>(u), vv = static_cast<uint32_t>(v);
-    for (int i = 0; i < n; ++i, uu += static_cast<uint32_t>(du), vv += static_cast<uint32_t>(dv)) {
-        const int32_t x = static_cast<int32_t>(uu - 1u) >> 16, y = static_cast<int32_t>(vv - 1u) >> 16;
-        put(dst + i, s.pixels[ptrdiff_t(y) * s.strideWords + x] | alpha, style);
-    }
+    withPut(style, s.opaque, [&](const auto& put) {
+        uint32_t uu = static_cast<uint32_t>(u), vv = static_cast<uint32_t>(v);
+        for (int i = 0; i < n; ++i, uu += static_cast<uint32_t>(du), vv += static_cast<uint32_t>(dv)) {
+            const int32_t x = static_cast<int32_t>(uu - 1u) >> 16, y = static_cast<int32_t>(vv - 1u) >> 16;
+            put(dst + i, s.pixels[ptrdiff_t(y) * s.strideWords + x] | alpha);
+        }
+    });
 }
 
 } // namespace detail
