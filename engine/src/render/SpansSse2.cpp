@@ -191,6 +191,26 @@ inline __m128i steps(uint32_t p, uint32_t d) {
     return _mm_setr_epi32(toInt(p), toInt(p + d), toInt(p + 2 * d), toInt(p + 3 * d));
 }
 
+/// Each 7-bit fraction of (position - half a pixel) in both 16-bit halves of its lane.
+inline __m128i weightTwice(__m128i positions) {
+    const __m128i w = _mm_and_si128(_mm_srli_epi32(_mm_sub_epi32(positions, _mm_set1_epi32(0x8000)), 9),
+                                    _mm_set1_epi32(127));
+    return _mm_or_si128(w, _mm_slli_epi32(w, 16));
+}
+
+/// One bilinear sample from the 2 x 2 block at `top`: down in 16-bit lanes (the products stay
+/// below 128 * 255), then across with one multiply-add. `down` holds the vertical fraction in every
+/// lane, `across` the horizontal weight pair.
+inline __m128i blendBlockDownFirst(const uint32_t* top, ptrdiff_t stride, __m128i down, __m128i across) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i t = _mm_unpacklo_epi8(loadTwo(top), zero);          // tl, tr
+    const __m128i b = _mm_unpacklo_epi8(loadTwo(top + stride), zero); // bl, br
+    const __m128i up = _mm_sub_epi16(_mm_set1_epi16(128), down);
+    const __m128i both = _mm_add_epi16(_mm_mullo_epi16(t, up), _mm_mullo_epi16(b, down)); // left, right
+    const __m128i pairs = _mm_unpacklo_epi16(both, _mm_srli_si128(both, 8));
+    return _mm_srli_epi32(_mm_madd_epi16(pairs, across), 14);
+}
+
 /// Any affine map: each pixel reads its own 2 x 2 block.
 template <Mode M>
 void bilinearAffine(uint32_t* dst, int n, const Source& s, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
@@ -201,7 +221,7 @@ void bilinearAffine(uint32_t* dst, int n, const Source& s, uint32_t u, uint32_t 
     const __m128i du4 = _mm_set1_epi32(toInt(4 * du)), dv4 = _mm_set1_epi32(toInt(4 * dv));
     int i = 0;
     for (; i + 4 <= n; i += 4) {
-        const __m128i across = weightPairs(us), down = weightPairs(vs);
+        const __m128i across = weightPairs(us), down = weightTwice(vs);
         us = _mm_add_epi32(us, du4);
         vs = _mm_add_epi32(vs, dv4);
         const uint32_t* p0 = s.pixels + ptrdiff_t(toInt(v - half) >> 16) * stride + (toInt(u - half) >> 16);
@@ -212,16 +232,16 @@ void bilinearAffine(uint32_t* dst, int n, const Source& s, uint32_t u, uint32_t 
             s.pixels + ptrdiff_t(toInt(v + 3 * dv - half) >> 16) * stride + (toInt(u + 3 * du - half) >> 16);
         u += 4 * du;
         v += 4 * dv;
-        const __m128i s0 = blendBlock(p0, stride, broadcast<0>(down), broadcast<0>(across));
-        const __m128i s1 = blendBlock(p1, stride, broadcast<1>(down), broadcast<1>(across));
-        const __m128i s2 = blendBlock(p2, stride, broadcast<2>(down), broadcast<2>(across));
-        const __m128i s3 = blendBlock(p3, stride, broadcast<3>(down), broadcast<3>(across));
+        const __m128i s0 = blendBlockDownFirst(p0, stride, broadcast<0>(down), broadcast<0>(across));
+        const __m128i s1 = blendBlockDownFirst(p1, stride, broadcast<1>(down), broadcast<1>(across));
+        const __m128i s2 = blendBlockDownFirst(p2, stride, broadcast<2>(down), broadcast<2>(across));
+        const __m128i s3 = blendBlockDownFirst(p3, stride, broadcast<3>(down), broadcast<3>(across));
         blend.four(dst + i, _mm_packs_epi32(s0, s1), _mm_packs_epi32(s2, s3));
     }
     for (; i < n; ++i, u += du, v += dv) {
-        const __m128i across = weightPairs(_mm_set1_epi32(toInt(u))), down = weightPairs(_mm_set1_epi32(toInt(v)));
+        const __m128i across = weightPairs(_mm_set1_epi32(toInt(u))), down = weightTwice(_mm_set1_epi32(toInt(v)));
         const uint32_t* p = s.pixels + ptrdiff_t(toInt(v - half) >> 16) * stride + (toInt(u - half) >> 16);
-        blend.one(dst + i, _mm_packs_epi32(blendBlock(p, stride, down, across), _mm_setzero_si128()));
+        blend.one(dst + i, _mm_packs_epi32(blendBlockDownFirst(p, stride, down, across), _mm_setzero_si128()));
     }
 }
 
