@@ -81,6 +81,8 @@ struct BandScratch {
     std::vector<PixelRect> strips;
     std::vector<uint32_t> mask;           // a8 coverage, four pixels a word
     std::vector<std::array<int, 2>> spans; // per row of a triangle: first and past-last column
+    std::vector<PixelRect> covers;         // what later opaque pictures replace in the band
+    std::vector<char> hidden;              // per op: wholly replaced in the band
 };
 
 struct Batch {
@@ -790,6 +792,49 @@ void fillQuad(Band& band, const Matrix& m, const Color4B& colour, BlendMode blen
     }
 }
 
+/// The pixels of the band `op` replaces whatever was under them: a clear, or an untinted-or-tinted
+/// opaque picture at full opacity, source-over, not turned, bilinear (its samples clamp at the
+/// picture's edges, so every pixel whose centre it covers gets an opaque sample) and drawn in one
+/// pass (not magnified). Empty when it may leave any pixel as it was.
+PixelRect replacedBy(const Band& band, const Op& op) {
+    if (op.kind == Op::Kind::Clear) return band.rows;
+    const DrawOptions& o = op.options;
+    if (op.kind != Op::Kind::Draw || o.opacity != 255 || o.blend != BlendMode::Normal || o.filter != Filter::Bilinear ||
+        !op.source.opaque || !op.m.axisAligned())
+        return {};
+    if (std::max(magnifyShift(op.m.a, op.m.b), magnifyShift(op.m.c, op.m.d)) >= kMagnifyShift) return {};
+    const auto box = centreBox(op.m, op.source.width, op.source.height, op.clip.intersection(band.rows));
+    pixman_transform_t transform;
+    if (!box || !boxTransform(op.m, *box, transform)) return {}; // drawn nowhere
+    return *box;
+}
+
+bool encloses(const PixelRect& outer, const PixelRect& inner) {
+    return outer.x <= inner.x && outer.y <= inner.y && outer.right() >= inner.right() && outer.bottom() >= inner.bottom();
+}
+
+/// Marks the ops whose part of the band a later op replaces whole: drawing them would change
+/// nothing (ops write only the target, inside their clip), so the band skips them, the clear
+/// under a full-window opaque background first of all. pixman's general path draws them all.
+void markHidden(Band& band, const std::vector<Op>& ops) {
+    std::vector<char>& hidden = band.scratch->hidden;
+    hidden.assign(ops.size(), 0);
+    if (!ownLoops()) return;
+    std::vector<PixelRect>& covers = band.scratch->covers;
+    covers.clear();
+    for (size_t k = ops.size(); k-- > 0;) {
+        const Op& op = ops[k];
+        const PixelRect area = op.kind == Op::Kind::Clear ? band.rows : op.clip.intersection(band.rows);
+        if (area.empty()) continue;
+        if (std::any_of(covers.begin(), covers.end(), [&](const PixelRect& c) { return encloses(c, area); })) {
+            hidden[k] = 1;
+            continue;
+        }
+        const PixelRect replaced = replacedBy(band, op);
+        if (!replaced.empty()) covers.push_back(replaced);
+    }
+}
+
 void clearRows(Band& band, const Color4B& colour) {
     uint32_t pixel = Picture::premultipliedWord(colour);
     for (int y = band.rows.y; y < band.rows.bottom(); ++y)
@@ -939,7 +984,10 @@ void Canvas::flush() {
         band.width = w;
         band.rows = {0, i * kBandRows, w, std::min(kBandRows, h - i * kBandRows)};
         band.scratch = &batch.bands[size_t(i)];
-        for (const Op& op : batch.ops) {
+        markHidden(band, batch.ops);
+        for (size_t k = 0; k < batch.ops.size(); ++k) {
+            const Op& op = batch.ops[k];
+            if (band.scratch->hidden[k]) continue;
             if (op.kind == Op::Kind::Clear) {
                 clearRows(band, op.colour);
                 continue;

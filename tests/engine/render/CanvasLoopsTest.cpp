@@ -251,6 +251,67 @@ TEST(CanvasLoops, StronglyShrunkPicturesMatchTheGeneralPath) {
     }
 }
 
+// Draws that a later opaque picture replaces whole in a band are skipped (the clear under a
+// full-window background first of all); what shows must be what the general path draws in full.
+// The covering pictures: over the whole target, over part of it, through a clip, tinted, and ones
+// that cover nothing for sure (nearest, magnified, faded, turned), each with draws before and after.
+TEST(CanvasLoops, DrawsUnderOpaquePicturesMatchTheGeneralPath) {
+    const Picture opaque = sourcePicture(Kind::Opaque, 21);
+    const Picture seeThrough = sourcePicture(Kind::Translucent, 22);
+    const Picture holes = sourcePicture(Kind::Holes, 23);
+    struct Cover {
+        const char* name;
+        double sx, sy, degrees;
+        Filter filter;
+        uint8_t opacity;
+        Color3B tint;
+        bool clipped;
+    };
+    const Cover covers[] = {
+        {"whole target", 9.0, 12.0, 0, Filter::Bilinear, 255, Color3B::white(), false},
+        {"part", 2.5, 3.5, 0, Filter::Bilinear, 255, Color3B::white(), false},
+        {"clipped", 9.0, 12.0, 0, Filter::Bilinear, 255, Color3B::white(), true},
+        {"tinted", 6.0, 7.0, 0, Filter::Bilinear, 255, {90, 200, 30}, false},
+        {"quarter turn", 9.0, 12.0, 90, Filter::Bilinear, 255, Color3B::white(), false},
+        {"nearest", 9.0, 12.0, 0, Filter::Nearest, 255, Color3B::white(), false},
+        {"magnified", 40.0, 40.0, 0, Filter::Bilinear, 255, Color3B::white(), false},
+        {"faded", 9.0, 12.0, 0, Filter::Bilinear, 254, Color3B::white(), false},
+        {"turned", 9.0, 12.0, 3, Filter::Bilinear, 255, Color3B::white(), false},
+    };
+    for (const Cover& cover : covers) {
+        SCOPED_TRACE(cover.name);
+        expectSameAsGeneralPath([&](Canvas& c) {
+            Random r{17};
+            auto someDraws = [&](int n) {
+                for (int i = 0; i < n; ++i) {
+                    const Picture& p = i % 3 == 0 ? seeThrough : i % 3 == 1 ? holes : opaque;
+                    DrawOptions o;
+                    o.filter = i % 2 ? Filter::Bilinear : Filter::Nearest;
+                    o.opacity = static_cast<uint8_t>(i % 4 == 0 ? 255 : 1 + r.below(255));
+                    const double s = r.between(0.5, 4.0);
+                    c.draw(p, placed(p.width(), p.height(), r.between(0, 360) * (i % 2), s, s,
+                                     r.between(0, kWidth), r.between(0, kHeight)), o);
+                }
+                c.fill({30.f, 20.f}, AffineTransform::translation(float(r.between(0, kWidth)), float(r.between(0, kHeight))),
+                       {200, 10, 90, 160});
+            };
+            c.beginBatch();
+            c.clear({40, 80, 120, 255});
+            someDraws(8);
+            DrawOptions o;
+            o.filter = cover.filter;
+            o.opacity = cover.opacity;
+            o.tint = cover.tint;
+            if (cover.clipped) c.pushClip({10, 70, 60, 70});
+            c.draw(opaque, placed(opaque.width(), opaque.height(), cover.degrees, cover.sx, cover.sy, kWidth / 2.0,
+                                  kHeight / 2.0 + 4.3), o);
+            if (cover.clipped) c.popClip();
+            someDraws(5);
+            c.endBatch();
+        });
+    }
+}
+
 // Meshes: triangles of any shape and source mapping, drawn straight from their row spans.
 TEST(CanvasLoops, TrianglesMatchTheGeneralPath) {
     for (Kind kind : kKinds) {
