@@ -245,17 +245,18 @@ bool wholePixelShift(const pixman_transform_t& t) {
            t.matrix[1][0] == 0 && (t.matrix[0][2] & 0xffff) == 0 && (t.matrix[1][2] & 0xffff) == 0;
 }
 
-/// Whether our loops composite a draw (a picture through `t`, triangles without). They cover
-/// source-over and add. pixman has fast paths of its own for an untinted picture moved by whole
-/// pixels and for scaled pictures; every other draw (turned, tinted, triangles) it only has in
-/// its general path, which fetches in plain C and blends in a second pass. With SIMD our loops
-/// beat both, scaled bilinear draws included; the plain loops beat the general path where they
-/// copy opaque samples or save a tint's extra pass, and lose to pixman's SIMD blending
-/// elsewhere. The portable choice takes all that the loops cover, so tests see them everywhere.
+/// Whether our loops may draw with these options at all: they have source-over and add.
 bool loopsCover(const DrawOptions& options) {
     return ownLoops() && (options.blend == BlendMode::Normal || options.blend == BlendMode::Additive);
 }
 
+/// Whether our loops composite a draw (a picture through `t`, triangles without). pixman has fast
+/// paths of its own for an untinted picture moved by whole pixels and for scaled pictures; every
+/// other draw (turned, tinted, triangles) it only has in its general path, which fetches in plain
+/// C and blends in a second pass. With SIMD our loops beat both, scaled bilinear draws included;
+/// the plain loops beat the general path where they copy opaque samples or save a tint's extra
+/// pass, and lose to pixman's SIMD blending elsewhere. The portable choice takes all that the
+/// loops cover, so tests see them everywhere.
 bool loopsTake(const Source& source, const DrawOptions& options, const pixman_transform_t* t) {
     if (source.uniform) return true;
     if (!loopsCover(options)) return false;
@@ -430,7 +431,7 @@ void drawDirect(Band& band, const Source& source, const Matrix& m, const DrawOpt
         }
         return;
     }
-    if (source.uniform) return; // not reached: our loops take every draw of such a source
+    if (source.uniform) return; // pixman cannot read a source stored as one pixel
 
     ImageRef src(sourceImage(source, options.opacity != 255 && options.tint == Color3B::white()));
     if (!src.p) return;
@@ -620,7 +621,8 @@ void drawPicture(Band& band, const Source& source, const Matrix& m, const DrawOp
                     drawRun();
                     continue;
                 }
-                if (uniformArea(source, grid.crop, colour)) {
+                // (A copy too big for a tile goes the direct way: not through the copy's grid.)
+                if (!grid.tooBig && uniformArea(source, grid.crop, colour)) {
                     if (!run.empty() && colour == runColour) {
                         run.width += tile.width;
                     } else {

@@ -40,9 +40,13 @@ inline uint32_t tintPixel(uint32_t p, uint32_t tint) {
            mul255((p >> 16) & 0xffu, (tint >> 16) & 0xffu) << 16 | (p & 0xff000000u);
 }
 
+/// What a sample does to its target pixel; copying is the loops' own shortcut for opaque samples
+/// drawn source-over at full opacity.
+enum class Write { Over, Add, Copy };
+
 /// One sample into one target pixel: tint, then opacity, then the operator, each chosen once
 /// for a run.
-template <Op O, bool Tinted, bool Faded>
+template <Write O, bool Tinted, bool Faded>
 struct Put {
     uint32_t tint;
     uint32_t opacity;
@@ -50,9 +54,9 @@ struct Put {
     inline void operator()(uint32_t* dst, uint32_t s) const {
         if constexpr (Tinted) s = tintPixel(s, tint);
         if constexpr (Faded) s = mulPixel(s, opacity);
-        if constexpr (O == Op::Src) {
+        if constexpr (O == Write::Copy) {
             *dst = s;
-        } else if constexpr (O == Op::Add) {
+        } else if constexpr (O == Write::Add) {
             const uint32_t d = *dst;
             *dst = addPairs(d & kPairMask, s & kPairMask) | addPairs((d >> 8) & kPairMask, (s >> 8) & kPairMask) << 8;
         } else if (s >= 0xff000000u) {
@@ -69,11 +73,13 @@ struct Put {
 /// so source-over at full opacity replaces the target.
 template <class F>
 void withPut(const Style& style, bool opaqueSamples, F&& f) {
-    const Op op = style.op == Op::Over && opaqueSamples && style.opacity == 255 ? Op::Src : style.op;
+    const Write op = style.op == Op::Add                                  ? Write::Add
+                     : opaqueSamples && style.opacity == 255 ? Write::Copy
+                                                                     : Write::Over;
     const bool tinted = style.tint != 0xffffffu, faded = style.opacity != 255;
     const uint32_t t = style.tint, o = style.opacity;
     auto pick = [&](auto tag) {
-        constexpr Op O = decltype(tag)::value;
+        constexpr Write O = decltype(tag)::value;
         if (tinted && faded)
             f(Put<O, true, true>{t, o});
         else if (tinted)
@@ -84,9 +90,9 @@ void withPut(const Style& style, bool opaqueSamples, F&& f) {
             f(Put<O, false, false>{t, o});
     };
     switch (op) {
-    case Op::Over: pick(std::integral_constant<Op, Op::Over>{}); break;
-    case Op::Add: pick(std::integral_constant<Op, Op::Add>{}); break;
-    case Op::Src: pick(std::integral_constant<Op, Op::Src>{}); break;
+    case Write::Over: pick(std::integral_constant<Write, Write::Over>{}); break;
+    case Write::Add: pick(std::integral_constant<Write, Write::Add>{}); break;
+    case Write::Copy: pick(std::integral_constant<Write, Write::Copy>{}); break;
     }
 }
 
@@ -208,9 +214,6 @@ void composite(uint32_t* dst, int count, const Source& s, const Run& run, const 
     if (count <= 0 || s.width <= 0 || s.height <= 0) return;
     const int64_t w = int64_t(s.width) * kOne, h = int64_t(s.height) * kOne;
     const bool bilinear = style.sampling == Sampling::Bilinear;
-    // The pixels that sample anything at all (outside, a transparent edge reads nothing, and
-    // nothing blended changes the target), and among them the ones whose every source pixel lies
-    // inside the picture.
     // A scaled row with clamped edges: the row loops clamp the two rows and the columns
     // themselves, with no edge pixels apart.
     if (bilinear && style.outside == Outside::Clamp && run.dv == 0 && !s.uniform) {
@@ -229,8 +232,10 @@ void composite(uint32_t* dst, int count, const Source& s, const Run& run, const 
     const int64_t lo = bilinear ? kHalf : 1, hiU = bilinear ? w - kOne + kHalf : w + 1, hiV = bilinear ? h - kOne + kHalf : h + 1;
     const bool wholly = run.u >= lo && run.u < hiU && lastU >= lo && lastU < hiU && run.v >= lo && run.v < hiV &&
                         lastV >= lo && lastV < hiV;
-    // (A replacing draw writes every pixel, transparent ones too.)
-    const bool skipOutside = style.outside == Outside::Transparent && style.op != Op::Src;
+    // The pixels that sample anything at all (outside, a transparent edge reads nothing, and
+    // nothing blended changes the target), and among them the ones whose every source pixel lies
+    // inside the picture.
+    const bool skipOutside = style.outside == Outside::Transparent;
     Range drawn{0, count}, inside;
     if (wholly) {
         inside = drawn;

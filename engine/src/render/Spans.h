@@ -25,8 +25,8 @@ struct Source {
 enum class Sampling : uint8_t { Nearest, Bilinear };
 /// What a sample outside the picture reads: its nearest edge pixel, or transparent black.
 enum class Outside : uint8_t { Clamp, Transparent };
-/// How a sample meets the target: source-over, saturating add, or replace.
-enum class Op : uint8_t { Over, Add, Src };
+/// How a sample meets the target: source-over, or saturating add.
+enum class Op : uint8_t { Over, Add };
 
 /// How a run of target pixels is drawn.
 struct Style {

@@ -37,7 +37,7 @@ inline __m128i topBits(__m128i p) { return _mm_and_si128(_mm_srli_epi16(p, 7), _
 /// How samples meet the target, with what is known about them decided once per run.
 enum class Mode {
     Copy,      ///< opaque, untinted samples at full opacity replace the target
-    Src,       ///< tinted or faded samples replace the target
+    Src,       ///< tinted opaque samples at full opacity replace the target
     Over,      ///< source-over
     OverFaded, ///< source-over of opaque samples faded by one opacity: their alpha is that opacity
     OverOne,   ///< source-over at opacity 1: every channel moves by at most one level
@@ -45,11 +45,7 @@ enum class Mode {
 };
 
 Mode modeFor(const Style& style, bool opaqueSamples) {
-    switch (style.op) {
-    case Op::Src: return style.tint == 0xffffffu && style.opacity == 255 ? Mode::Copy : Mode::Src;
-    case Op::Add: return Mode::Add;
-    case Op::Over: break;
-    }
+    if (style.op == Op::Add) return Mode::Add;
     if (style.opacity == 1) return Mode::OverOne;
     if (!opaqueSamples) return Mode::Over;
     if (style.opacity == 255) return style.tint == 0xffffffu ? Mode::Copy : Mode::Src;
@@ -395,17 +391,15 @@ void withBlender(const Style& style, bool opaqueSamples, F&& f) {
 
 void fillSse2(uint32_t* dst, int n, uint32_t colour, const Style& style) {
     // Tint and fade the one colour once; source-over then keeps one share of the target.
-    Style shading = style;
-    shading.op = Op::Src;
     uint32_t shaded = 0;
-    Blender<Mode::Src>(shading).one(&shaded, wide(_mm_cvtsi32_si128(static_cast<int>(colour))));
+    Blender<Mode::Src>(style).one(&shaded, wide(_mm_cvtsi32_si128(static_cast<int>(colour))));
     const __m128i packed = _mm_set1_epi32(static_cast<int>(shaded));
     const uint32_t alpha = shaded >> 24;
     int i = 0;
     if (style.op == Op::Add) {
         for (; i + 4 <= n; i += 4) storeFour(dst + i, _mm_adds_epu8(packed, loadFour(dst + i)));
         for (; i < n; ++i) storeOne(dst + i, _mm_adds_epu8(packed, loadOne(dst + i)));
-    } else if (style.op == Op::Src || alpha == 255) {
+    } else if (alpha == 255) {
         for (; i + 4 <= n; i += 4) storeFour(dst + i, packed);
         for (; i < n; ++i) dst[i] = shaded;
     } else if (shaded != 0) {
