@@ -64,7 +64,9 @@ struct TriangleCorner {
 /// a tiny error per target pixel that the scale multiplies into whole pixels.
 ///
 /// The target is composited in fixed bands of rows, shared by a few threads; within a band a
-/// rotated quad only touches the columns it covers. Bands never change the pixels.
+/// rotated quad only touches the columns it covers, and a batch's draws that a later opaque
+/// picture replaces whole there (a clear under a full-window background) are skipped. Bands never
+/// change the pixels.
 class Canvas {
 public:
     /// A canvas with its own transparent target of that size.
