@@ -83,6 +83,7 @@ struct BandScratch {
     std::vector<std::array<int, 2>> spans; // per row of a triangle: first and past-last column
     std::vector<PixelRect> covers;         // what later opaque pictures replace in the band
     std::vector<char> hidden;              // per op: wholly replaced in the band
+    std::vector<size_t> coversAfter;       // per op: covers[0, n) are those of later ops
 };
 
 struct Batch {
@@ -404,7 +405,33 @@ struct Band {
     int width = 0;
     PixelRect rows;
     BandScratch* scratch = nullptr;
+    // What later ops of the batch replace in the band: the op being drawn may leave it out.
+    const PixelRect* covers = nullptr;
+    size_t coverCount = 0;
 };
+
+/// Calls `draw(x0, x1)` for the parts of columns [x0, x1) of row y that no later opaque picture
+/// replaces (our loops leave those out; every pixel they do draw is the same).
+template <class F>
+void visibleParts(const Band& band, int y, int x0, int x1, F&& draw) {
+    while (x0 < x1) {
+        int end = x1;
+        bool covered = false;
+        for (size_t i = 0; i < band.coverCount; ++i) {
+            const PixelRect& c = band.covers[i];
+            if (y < c.y || y >= c.bottom() || c.right() <= x0 || c.x >= end) continue;
+            if (c.x <= x0) {
+                x0 = c.right();
+                covered = true;
+                break;
+            }
+            end = c.x;
+        }
+        if (covered) continue;
+        draw(x0, end);
+        x0 = end;
+    }
+}
 
 void drawDirect(Band& band, const Source& source, const Matrix& m, const DrawOptions& options, const PixelRect& clip) {
     // Bilinear sampling of an axis-aligned quad clamps at the picture's edges, so the quad keeps
@@ -426,8 +453,10 @@ void drawDirect(Band& band, const Source& source, const Matrix& m, const DrawOpt
         const spans::Style style = spanStyle(options, clampEdges ? spans::Outside::Clamp : spans::Outside::Transparent);
         const spans::Kernels k = kernels();
         for (int y = b.y; y < b.bottom(); ++y) {
-            spans::composite(band.pixels + size_t(y) * size_t(band.width) + size_t(b.x), b.width, src,
-                             runs.at(0, y - b.y), style, k);
+            visibleParts(band, y, b.x, b.right(), [&](int x0, int x1) {
+                spans::composite(band.pixels + size_t(y) * size_t(band.width) + size_t(x0), x1 - x0, src,
+                                 runs.at(x0 - b.x, y - b.y), style, k);
+            });
         }
         return;
     }
@@ -695,9 +724,11 @@ void drawTriangle(Band& band, const Source& source, const Triangle& t, const Dra
         const spans::Kernels k = kernels();
         for (int j = 0; j < h; ++j) {
             const auto& span = rowSpans[static_cast<size_t>(j)];
-            if (span[1] <= span[0]) continue;
-            spans::composite(band.pixels + size_t(row0 + j) * size_t(band.width) + size_t(span[0]), span[1] - span[0],
-                             src, runs.at(span[0] - t.originX, row0 + j - t.originY), style, k);
+            const int y = row0 + j;
+            visibleParts(band, y, span[0], span[1], [&](int x0, int x1) {
+                spans::composite(band.pixels + size_t(y) * size_t(band.width) + size_t(x0), x1 - x0, src,
+                                 runs.at(x0 - t.originX, y - t.originY), style, k);
+            });
         }
         return;
     }
@@ -820,12 +851,15 @@ bool encloses(const PixelRect& outer, const PixelRect& inner) {
 /// under a full-window opaque background first of all. pixman's general path draws them all.
 void markHidden(Band& band, const std::vector<Op>& ops) {
     std::vector<char>& hidden = band.scratch->hidden;
+    std::vector<size_t>& after = band.scratch->coversAfter;
     hidden.assign(ops.size(), 0);
-    if (!ownLoops()) return;
+    after.assign(ops.size(), 0);
     std::vector<PixelRect>& covers = band.scratch->covers;
     covers.clear();
+    if (!ownLoops()) return;
     for (size_t k = ops.size(); k-- > 0;) {
         const Op& op = ops[k];
+        after[k] = covers.size();
         const PixelRect area = op.kind == Op::Kind::Clear ? band.rows : op.clip.intersection(band.rows);
         if (area.empty()) continue;
         if (std::any_of(covers.begin(), covers.end(), [&](const PixelRect& c) { return encloses(c, area); })) {
@@ -840,7 +874,9 @@ void markHidden(Band& band, const std::vector<Op>& ops) {
 void clearRows(Band& band, const Color4B& colour) {
     uint32_t pixel = Picture::premultipliedWord(colour);
     for (int y = band.rows.y; y < band.rows.bottom(); ++y)
-        std::fill_n(band.pixels + static_cast<size_t>(y) * size_t(band.width), band.width, pixel);
+        visibleParts(band, y, 0, band.width, [&](int x0, int x1) {
+            std::fill_n(band.pixels + static_cast<size_t>(y) * size_t(band.width) + size_t(x0), x1 - x0, pixel);
+        });
 }
 
 } // namespace
@@ -990,6 +1026,8 @@ void Canvas::flush() {
         for (size_t k = 0; k < batch.ops.size(); ++k) {
             const Op& op = batch.ops[k];
             if (band.scratch->hidden[k]) continue;
+            band.covers = band.scratch->covers.data();
+            band.coverCount = band.scratch->coversAfter[k];
             if (op.kind == Op::Kind::Clear) {
                 clearRows(band, op.colour);
                 continue;

@@ -251,8 +251,9 @@ TEST(CanvasLoops, StronglyShrunkPicturesMatchTheGeneralPath) {
     }
 }
 
-// Draws that a later opaque picture replaces whole in a band are skipped (the clear under a
-// full-window background first of all); what shows must be what the general path draws in full.
+// Draws, and the parts of rows of draws, that a later opaque picture replaces in a band are
+// skipped (the clear under a full-window background first of all); what shows must be what the
+// general path draws in full.
 // The covering pictures: over the whole target, over part of it, through a clip, tinted, and ones
 // that cover nothing for sure (nearest, magnified, faded, turned), each with draws before and after.
 TEST(CanvasLoops, DrawsUnderOpaquePicturesMatchTheGeneralPath) {
@@ -294,6 +295,17 @@ TEST(CanvasLoops, DrawsUnderOpaquePicturesMatchTheGeneralPath) {
                 }
                 c.fill({30.f, 20.f}, AffineTransform::translation(float(r.between(0, kWidth)), float(r.between(0, kHeight))),
                        {200, 10, 90, 160});
+                std::vector<TriangleCorner> corners;
+                for (int k = 0; k < 4; ++k)
+                    corners.push_back({r.between(0, kWidth), r.between(0, kHeight), r.between(0, holes.width()),
+                                       r.between(0, holes.height())});
+                const std::vector<uint16_t> indices{0, 1, 2, 1, 2, 3};
+                DrawOptions o;
+                o.filter = Filter::Bilinear;
+                o.opacity = 200;
+                c.drawTriangles(holes, corners, indices, o);
+                c.draw(seeThrough, placed(seeThrough.width(), seeThrough.height(), 0, 30, 25, r.between(0, kWidth),
+                                          r.between(0, kHeight)), o); // magnified
             };
             c.beginBatch();
             c.clear({40, 80, 120, 255});
