@@ -45,7 +45,6 @@ constexpr Vec2 kBinShown{337.01f, 111.87f};
 constexpr Vec2 kBinAway{937.01f, 111.87f};
 constexpr float kBinSlide = 0.5f;
 constexpr float kBinLeaveDelay = 0.5f;
-constexpr float kGreyDelay = 0.5f;
 constexpr float kWobble = 0.1f;
 constexpr Vec2 kDropPlace{0.f, -150.f};
 constexpr float kDropJump = 0.5f;
@@ -215,10 +214,10 @@ void IntestinesToolView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     } else if (held->getName() == kSprayer && room::hasOpacity(liquid, room::kDone)) {
         Node* sprayer = held;
         Node* cleaner = tool(kCleaner);
-        handOverLater([sprayer, cleaner] { handOver(sprayer, cleaner); });
+        handOverLater(sprayer, [sprayer, cleaner] { handOver(sprayer, cleaner); });
     } else if (held->getName() == kCleaner && room::hasOpacity(liquid, room::kWiped)) {
         engine::WeakPtr<IntestinesToolView> self(this);
-        handOverLater([self] {
+        handOverLater(held, [self] {
             IntestinesToolView* tray = self.get();
             if (!tray) return;
             setUsable(tray->tool(kCleaner), false);
@@ -244,13 +243,9 @@ void IntestinesToolView::onTweezersEnded() {
                                              engine::EaseBackIn::create(engine::MoveTo::create(kBinSlide, kBinAway))));
         }
         engine::WeakPtr<IntestinesToolView> self(this);
-        if (Node* ui = getUINode()) {
-            ui->runAction(
-                engine::Sequence::createWith(engine::DelayTime::create(kGreyDelay), engine::CallFunc::create([self] {
-                                                 if (IntestinesToolView* tray = self.get())
-                                                     setUsable(tray->tool(kTweezers), false);
-                                             })));
-        }
+        handOverLater(tool(kTweezers), [self] {
+            if (IntestinesToolView* tray = self.get()) setUsable(tray->tool(kTweezers), false);
+        });
         return;
     }
     if (!copy) return;

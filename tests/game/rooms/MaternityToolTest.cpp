@@ -116,19 +116,22 @@ TEST_F(MaternityToolTest, AReleaseBeforeTheEndKeepsTheStepWhereItIs) {
     EXPECT_EQ(sweat->getOpacity(), 0);
 }
 
-// The hand-over runs at every release whose test holds: a second release within its 0.5 s runs it
-// twice (two bursts on the next tool, which is white already).
-TEST_F(MaternityToolTest, ReleasingTheFinishedToolTwiceHandsOverTwice) {
+// From the release that finishes its step a tool takes no touch, though it stays white for the
+// 0.5 s before its hand-over: a touch then picks nothing up, and the hand-over runs once.
+TEST_F(MaternityToolTest, AFinishedToolTakesNoTouchBeforeItsHandOver) {
     enterMaternity();
     rub("kuang/tool1/maojin", at("han"), 90); // released, then 0.4 s for the copy to fly back
     const size_t chimes = effectCount("lingling.mp3");
+    ASSERT_TRUE(ToolTrayView::isUsable(tool("maojin"))) << "white until the hand-over";
     const int id = touches().down(at("kuang/tool1/maojin"));
+    EXPECT_EQ(tray()->getDropNode(), nullptr) << "not picked up";
+    EXPECT_EQ(dragCopies(), 0u);
     frames(1);
     touches().up(id);
     advance(0.2);
-    EXPECT_EQ(effectCount("lingling.mp3"), chimes + 1) << "the first hand-over";
+    EXPECT_EQ(effectCount("lingling.mp3"), chimes + 1) << "the hand-over";
     advance(0.4);
-    EXPECT_EQ(effectCount("lingling.mp3"), chimes + 2) << "and the second";
+    EXPECT_EQ(effectCount("lingling.mp3"), chimes + 1) << "once";
     EXPECT_EQ(usableTools(), std::vector<std::string>{"guamaodao"});
 }
 

@@ -174,6 +174,34 @@ TEST_F(SkinRoomToolTest, EachRubbingToolTakesItsLayersToTheirEnds) {
     }
 }
 
+// Its release fades the ointment, with the shaved and reddened skin, to 1 in 0.3 s. Finished, the
+// ointment takes no touch while it stays white for the hand-over's 0.5 s: picked up again it would
+// raise the faded ointment for the rest of the room and count its moves into the spray's bar.
+TEST_F(SkinRoomToolTest, AFinishedToolTakesNoTouchBeforeItsHandOver) {
+    playSkinTrayUntil("yaogao");
+    ASSERT_EQ(usableTool(), "yaogao");
+    Finger f = rubSkin("yaogao", "yaogao", 60, false);
+    ASSERT_EQ(skinLayer("yaogao")->getOpacity(), 255);
+    f.up();
+    advance(0.4); // the copy is back on the tool; the hand-over waits another 0.1 s
+    ASSERT_TRUE(skinTool("yaogao")->isVisible());
+    Finger again = press(centre(skinTool("yaogao")));
+    EXPECT_EQ(skinTray()->getDropNode(), nullptr) << "not picked up";
+    rubAt(again, centre(skinLayer("yaogao")), 10.f, 10.f, 30);
+    again.up();
+    advance(0.6);
+    for (const char* faded : {"yaogao", "pi", "hong"}) EXPECT_EQ(skinLayer(faded)->getOpacity(), 1) << faded;
+    EXPECT_EQ(skinTray()->getProgressPercent(), 0);
+    EXPECT_FLOAT_EQ(skinNode("jindutiao")->getScale(), 0.f) << "the bar has gone";
+    ASSERT_EQ(usableTool(), "shengfaji");
+
+    Finger spray = press(centre(skinTool("shengfaji")));
+    rubAt(spray, centre(skinLayer("mao")), 10.f, 10.f, 49);
+    EXPECT_EQ(skinLayer("mao")->getOpacity(), 246) << "the spray counts its own 50 moves";
+    EXPECT_EQ(skinTray()->getProgressPercent(), 98);
+    spray.up();
+}
+
 // The spray's copy carries its mist at 0.8 x the screen unit, and its loop sounds from the pick-up
 // to the release of any tool.
 TEST_F(SkinRoomToolTest, TheSprayLoopsItsSoundWhileItIsHeld) {
