@@ -131,7 +131,8 @@ void IntestinesToolView::onTweezersMoved(const Vec2& finger) {
 
     for (Node* thing : things->getChildren()) {
         if (getIsClickNode(thing, tip) && !copy->getChildByName(kFlagName) && thing->getOpacity() == room::kDone) {
-            thing->stopAllActions();
+            // The thing pulses on until the tweezers have shut on it: a touch while they are
+            // busy, or a pick given up before they shut, leaves it waiting like the others.
             if (copy->getNumberOfRunningActions() == 0) {
                 MoxiSoundManager::getInstance().onPlayEffect(kPickSound);
                 engine::WeakPtr<IntestinesToolView> self(this);
@@ -160,6 +161,7 @@ void IntestinesToolView::onTweezersShut(Node* thing) {
     copy->addChild(flag, -1, kFlagName);
     flag->setTag(thing->getTag());
     flag->setPosition(0.f, 0.f);
+    thing->stopAllActions();
     thing->setOpacity(room::kPresent);
     if (!isBinAway) return;
     isBinAway = false;
@@ -274,7 +276,10 @@ void IntestinesToolView::onTweezersEnded() {
     back->runAction(engine::Sequence::createWith(
         engine::MoveTo::create(kCarryBack, ui->convertToNodeSpace(MoxiScreenManager::getScreenNodePosition(thing))),
         engine::CallFunc::create([weakThing] {
-            if (Node* t = weakThing.get()) t->setOpacity(room::kDone);
+            Node* t = weakThing.get();
+            if (!t) return;
+            t->setOpacity(room::kDone);
+            IntestinesView::startThingPulse(t); // back among the things still to be taken
         }),
         engine::RemoveSelf::create()));
 }
