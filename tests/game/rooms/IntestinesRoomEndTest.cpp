@@ -161,5 +161,24 @@ TEST_F(IntestinesRoomEndTest, TheFirstCakeFedOnThePlateEndsTheRoom) {
     EXPECT_EQ(currentScene(), 3);
 }
 
+// A cake is dragged onto the plate; tapped, it does nothing: it is not taken for a fur pattern, the
+// plate stays empty and the room does not end.
+TEST_F(IntestinesRoomEndTest, TappingACakeDoesNothing) {
+    Finger f = clean();
+    f.up();
+    advance(1.6);
+    ASSERT_NE(cake(3), nullptr);
+    const size_t bites = effectCount("chi.mp3");
+    ASSERT_EQ(MoxiData::getInstance().getHuaWen(), 1);
+    tapAt(centre(cake(3)));
+    frames(1);
+    EXPECT_EQ(MoxiData::getInstance().getHuaWen(), 1) << "not a pattern";
+    EXPECT_EQ(plate()->getOpacity(), 1);
+    EXPECT_EQ(effectCount("chi.mp3"), bites);
+    EXPECT_FALSE(nextShown());
+    EXPECT_EQ(dragCopies(), 0u);
+    EXPECT_TRUE(cake(3)->isVisible());
+}
+
 } // namespace
 } // namespace fctest

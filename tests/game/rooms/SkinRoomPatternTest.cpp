@@ -8,6 +8,7 @@
 
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/image/Image.h"
+#include "engine/particle/ParticleSystem.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/Label.h"
 
@@ -176,6 +177,12 @@ TEST_F(SkinRoomPatternTest, FiftyOneCutsTakeTheFurAway) {
     ASSERT_FALSE(copy->getChildren().empty());
     Node* furParticles = copy->getChildren()[0];
     EXPECT_EQ(furParticles->getName(), SkinView::kFurParticleName);
+    auto* particles = dynamic_cast<engine::ParticleSystem*>(furParticles);
+    ASSERT_NE(particles, nullptr);
+    EXPECT_EQ(particles->getTexture(), engine::TextureCache::getInstance().addImage("ui/mao2.png")) << "the pet's fur";
+    EXPECT_EQ(furParticles->getPosition(), Vec2(0.2f * copy->getContentSize().width, 0.6f * copy->getContentSize().height));
+    EXPECT_EQ(furParticles->getLocalZOrder(), -1) << "behind the blades";
+    EXPECT_FALSE(furParticles->isVisible()) << "hidden until the blades are over the picture";
     Node* fur = skinLayer("mao");
     for (int move = 1; move <= 51; ++move) {
         cutAt(f, centre(fur) + Vec2{move % 2 ? 4.f : -4.f, 0.f});
