@@ -117,7 +117,7 @@ bool Runner::loadScript() {
         return false;
     }
     commands_ = std::move(parsed.commands);
-    player_ = std::make_unique<ScriptPlayer>(commands_, *this);
+    player_ = std::make_unique<ScriptPlayer>(commands_, *this, options_.windowWidth, options_.windowHeight);
     return true;
 }
 

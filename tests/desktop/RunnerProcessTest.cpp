@@ -135,6 +135,9 @@ TEST(RunnerProcess, FailuresGiveTheirExitStatusAndMessage) {
     dir.write("unknown.txt", "wait 0.1\n\ntap nowhere/button\nwait 5\n");
     dir.write("scene.txt", "expect-scene 5\n");
     dir.write("ok.txt", "wait 0.1\n");
+    dir.write("beside.txt", "wait 0.1\ntap 2000 10\n");
+    // The camera waits beside the window until the stethoscope has listened.
+    dir.write("camera.txt", "wait 4\ntap start\nwait 3\ntap step/step#3\nwait 5\ntap xiangji\n");
     auto file = [&](const char* name) { return (dir.path() / name).string(); };
     std::string data = (dir.path() / "data").string();
     struct Case {
@@ -150,6 +153,10 @@ TEST(RunnerProcess, FailuresGiveTheirExitStatusAndMessage) {
         {{"--headless", "--data", data, "--promo", "off", "--script", file("unknown.txt")}, 4,
          "line 3: no visible node matches \"nowhere/button\""},
         {{"--headless", "--data", data, "--promo", "off", "--script", file("scene.txt")}, 4, "line 1: expected scene 5"},
+        {{"--headless", "--data", data, "--promo", "off", "--script", file("beside.txt")}, 4,
+         "line 2: \"2000 10\" is at (2000.0, 10.0), outside the 1080 x 1920 window"},
+        {{"--headless", "--data", data, "--promo", "off", "--consent", "yes", "--script", file("camera.txt")}, 4,
+         "line 6: \"xiangji\" is at (1588."},
         {{"--headless", "--data", data, "--assets", file("no-pack"), "--script", file("ok.txt")}, 1, "no asset folder"},
         {{"--headless", "--data", file("ok.txt"), "--script", file("ok.txt")}, 1, "cannot use the data folder"},
     };
