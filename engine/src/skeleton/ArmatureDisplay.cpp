@@ -1,4 +1,4 @@
-#include "engine/skeletal/ArmatureDisplay.h"
+#include "engine/skeleton/ArmatureDisplay.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
