@@ -204,7 +204,7 @@ void readIk(const rapidjson::Value& v, ArmatureData& arm, const NameIndex& bones
                     ik.name.c_str());
             continue;
         }
-        ik.bendPositive = boolean(c, "bendPositive", true);
+        ik.bendPositive = boolean(c, "bendPositive", true, where + " IK constraint \"" + ik.name + "\"");
         ik.weight = std::clamp(number(c, "weight", 1.f), 0.f, 1.f);
         arm.ik.push_back(std::move(ik));
     }
@@ -246,10 +246,11 @@ std::optional<ArmatureData> readArmature(const rapidjson::Value& v, float fileFr
         bone.parentName = text(b, "parent");
         bone.length = number(b, "length", 0.f);
         bone.transform = readTransform(b);
-        bone.inheritTranslation = boolean(b, "inheritTranslation", true);
-        bone.inheritRotation = boolean(b, "inheritRotation", true);
-        bone.inheritScale = boolean(b, "inheritScale", true);
-        if (!boolean(b, "inheritReflection", true))
+        const std::string at = where + " bone \"" + bone.name + "\"";
+        bone.inheritTranslation = boolean(b, "inheritTranslation", true, at);
+        bone.inheritRotation = boolean(b, "inheritRotation", true, at);
+        bone.inheritScale = boolean(b, "inheritScale", true, at);
+        if (!boolean(b, "inheritReflection", true, at))
             unsupported.insert("bones that ignore their parent's reflection (inheritReflection)");
         arm.bones.push_back(std::move(bone));
     }

@@ -6,6 +6,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "engine/skeleton/SkeletonPose.h"
+#include "engine/skeleton/TextureAtlasData.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -702,4 +703,48 @@ TEST(SkeletonFeatures, OddIkConstraints) {
     EXPECT_TRUE(arm.ik[1].bendPositive);
     for (const char* expected : {"\"ghost\"", "\"self\"", "more than two bones", "\"root\""})
         EXPECT_TRUE(log.contains(expected, LogLevel::Warning)) << expected;
+}
+
+// Every boolean of the format may come as true/false, as the strings "true"/"false", as a
+// number (0 is false) or as null (false); anything else keeps the default, with a warning.
+TEST(SkeletonFeatures, BooleansInEveryWrittenForm) {
+    struct Case {
+        const char* written;
+        bool value; ///< what a field defaulting to true reads
+        bool fromFalse; ///< what a field defaulting to false (the atlas' "rotated") reads
+        bool warned;
+    };
+    const Case cases[] = {
+        {"true", true, true, false},       {"false", false, false, false}, {R"("true")", true, true, false},
+        {R"("false")", false, false, false}, {"1", true, true, false},     {"0", false, false, false},
+        {"-2.5", true, true, false},       {"null", false, false, false},  {R"("yes")", true, false, true},
+        {R"("False")", true, false, true}, {"[]", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        const std::string v = c.written;
+        LogCapture log;
+        const SkeletonData data = parseFixture(R"({"armature": [{"name": "a", "bone": [
+            {"name": "root"},
+            {"name": "upper", "parent": "root", "length": 50, "inheritTranslation": )" + v + R"(},
+            {"name": "lower", "parent": "upper", "length": 50, "inheritRotation": )" + v + R"(, "inheritScale": )" + v + R"(},
+            {"name": "target", "parent": "root"}],
+            "ik": [{"name": "leg", "bone": "lower", "target": "target", "chain": 1, "bendPositive": )" + v + "}]}]}");
+        const ArmatureData& arm = data.armatures.at(0);
+        EXPECT_EQ(arm.bones[static_cast<size_t>(arm.boneIndex("upper"))].inheritTranslation, c.value);
+        EXPECT_EQ(arm.bones[static_cast<size_t>(arm.boneIndex("lower"))].inheritRotation, c.value);
+        EXPECT_EQ(arm.bones[static_cast<size_t>(arm.boneIndex("lower"))].inheritScale, c.value);
+        ASSERT_EQ(arm.ik.size(), 1u);
+        EXPECT_EQ(arm.ik[0].bendPositive, c.value);
+        EXPECT_EQ(log.contains("\"bendPositive\" is not a boolean", LogLevel::Warning), c.warned);
+        EXPECT_EQ(log.contains("bone \"lower\": \"inheritScale\" is not a boolean", LogLevel::Warning), c.warned);
+
+        const std::string atlas = R"({"width": 64, "height": 64, "SubTexture": [
+            {"name": "r", "x": 0, "y": 0, "width": 32, "height": 16, "rotated": )" + v + "}]}";
+        const auto parsed = TextureAtlasData::parse(atlas, "fixture_tex.json");
+        ASSERT_TRUE(parsed);
+        ASSERT_NE(parsed->region("r"), nullptr);
+        EXPECT_EQ(parsed->region("r")->rotated, c.fromFalse);
+        EXPECT_EQ(log.contains("region \"r\": \"rotated\" is not a boolean", LogLevel::Warning), c.warned);
+    }
 }
