@@ -325,10 +325,17 @@ AffineTransform SkeletonPose::boneWorldFrom(int bone) const {
         // The parent's scale along its own axes, without its turn.
         linear = own.then(AffineTransform::rotation(-parentAngle)).then(parentLinear);
     } else if (data.inheritRotation) {
-        // The parent's turn (and mirroring), without its scale.
-        const AffineTransform mirror = parent.determinant() < 0.f ? AffineTransform::scaling(1.f, -1.f)
-                                                                  : AffineTransform::identity();
-        linear = own.then(mirror).then(AffineTransform::rotation(parentAngle));
+        // The parent's turn (and mirroring), without its scale. Mirrored, the bone's angle is
+        // mirrored but its skew keeps its lean: it is reversed here so that the mirror gives it back.
+        if (parent.determinant() < 0.f) {
+            SkeletonTransform leaning = t;
+            leaning.skewX = 2.f * t.skewY - t.skewX;
+            linear = linearPart(leaning.toMatrix())
+                         .then(AffineTransform::scaling(1.f, -1.f))
+                         .then(AffineTransform::rotation(parentAngle));
+        } else {
+            linear = own.then(AffineTransform::rotation(parentAngle));
+        }
     } else {
         linear = own;
     }
@@ -394,14 +401,17 @@ void SkeletonPose::solveIk(const IkConstraintData& ik) {
         return;
     }
     const float cosJoint = std::clamp((l1 * l1 + d * d - length * length) / (2.f * l1 * d), -1.f, 1.f);
-    const float bend = std::acos(cosJoint) * (ik.bendPositive ? -1.f : 1.f);
+    // A mirrored parent of the chain turns the picture over, and with it the side the joint is on.
+    const int above = arm.bones[static_cast<size_t>(parent)].parent;
+    const bool mirrored = above >= 0 && world_[static_cast<size_t>(above)].determinant() < 0.f;
+    const float bend = std::acos(cosJoint) * (ik.bendPositive != mirrored ? -1.f : 1.f);
     const float rootDirection = std::atan2(dy, dx) + bend; // of the line from the root to the joint
     const float rootTurn = wrapped(rootDirection - std::atan2(child.ty - rootAt.y, child.tx - rootAt.x));
-    const Vec2 joint{rootAt.x + l1 * std::cos(rootDirection), rootAt.y + l1 * std::sin(rootDirection)};
-    const float childWanted = std::atan2(target.y - joint.y, target.x - joint.x);
 
     root = turned(root, weight * rootTurn);
     refreshBelow(parent);
+    // The child aims from where the weighted turn has put the joint (its origin now).
+    const float childWanted = std::atan2(target.y - child.ty, target.x - child.tx);
     aimChild(childWas + weight * wrapped(childWanted - childWas));
 }
 

@@ -325,6 +325,33 @@ TEST(SkeletonInherit, FlagsKeepTheParentsRotationScaleOrTranslationAway) {
     expectMatrix(pose.boneWorld(1), {-3.f, 0.f, 0.f, 1.f, -10.f, 0.f});
 }
 
+// A skewed bone that does not take its parent's scale keeps the lean of its skew under a mirrored
+// parent: its angle is mirrored, its y axis turned over, its skew not. The child's own y axis
+// leans by skX 30: (-sin 30, cos 30) = (-0.5, 0.866), its x axis is (2, 0).
+TEST(SkeletonInherit, SkewKeepsItsLeanUnderAMirroredParent) {
+    struct Case {
+        const char* parent;
+        AffineTransform world;
+    };
+    const Case cases[] = {
+        // Mirrored left to right: x turns over to (-2, 0), the y axis still leans left, at (-10, 0).
+        {R"({"scX": -1})", {-2.f, 0.f, -0.5f, 0.866025f, -10.f, 0.f}},
+        // Turned a quarter and mirrored along its own y: parent axes x (0, 1), y (1, 0). The x axis
+        // at 90 degrees, the y axis at 90 - 90 + 30 degrees: (cos 30, sin 30); at (100, 50) + (0, 10).
+        {R"({"x": 100, "y": 50, "skX": 90, "skY": 90, "scY": -1})", {0.f, 2.f, 0.866025f, 0.5f, 100.f, 60.f}},
+        // Not mirrored (turned half round): taken as it is, x (-2, 0), y (0.5, -0.866).
+        {R"({"scX": -1, "scY": -1})", {-2.f, 0.f, 0.5f, -0.866025f, -10.f, 0.f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parent);
+        const SkeletonData data = parseFixture(std::string(R"({"armature": [{"name": "a", "bone": [
+            {"name": "parent", "transform": )") + c.parent + R"(},
+            {"name": "child", "parent": "parent", "inheritScale": false, "transform": {"x": 10, "skX": 30, "scX": 2}}]}]})");
+        SkeletonPose pose(data.armatures.at(0));
+        expectMatrix(pose.boneWorld(1), c.world);
+    }
+}
+
 // The robot's bones keep their own scale (the parents' are 1 % off) and its effect bones their
 // own angle whatever the chest's.
 TEST(SkeletonInherit, RobotBonesOwnScaleAndAngle) {
@@ -426,6 +453,8 @@ TEST(SkeletonIk, ChainsOfOneAndTwoBones) {
         {"behind", -30.f, -20.f, false, 1.f},
         {"out of reach", 300.f, -90.f, true, 1.f},
         {"half weight", 60.f, 40.f, false, 0.5f},
+        {"half weight, bent positive", 60.f, 40.f, true, 0.5f},
+        {"quarter weight, behind", -30.f, -20.f, false, 0.25f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -439,11 +468,15 @@ TEST(SkeletonIk, ChainsOfOneAndTwoBones) {
         const float d = std::hypot(c.tx, c.ty), toward = std::atan2(c.ty, c.tx);
         const float atRoot = d >= 100.f ? 0.f : std::acos(std::clamp(d / 100.f, -1.f, 1.f));
         // Positive bending turns the joint counter-clockwise on screen: to lower angles, y down.
-        const float upper = toward + (c.bendPositive ? -atRoot : atRoot);
+        // With a weight, the upper bone turns that share of the way from its angle 0; the lower
+        // one then turns that share of the way from 0 to the target, seen from where the joint is.
+        const float upper = c.weight * (toward + (c.bendPositive ? -atRoot : atRoot));
         const Vec2 joint{50.f * std::cos(upper), 50.f * std::sin(upper)};
-        const float lower = std::atan2(c.ty - joint.y, c.tx - joint.x);
-        EXPECT_NEAR(angleDeg(pose.boneWorld(1)), c.weight * upper / kDeg, 1e-2f);
-        EXPECT_NEAR(angleDeg(pose.boneWorld(2)), c.weight * lower / kDeg, 1e-2f);
+        const float lower = c.weight * std::atan2(c.ty - joint.y, c.tx - joint.x);
+        EXPECT_NEAR(angleDeg(pose.boneWorld(1)), upper / kDeg, 1e-2f);
+        EXPECT_NEAR(angleDeg(pose.boneWorld(2)), lower / kDeg, 1e-2f);
+        EXPECT_NEAR(pose.boneWorld(2).tx, joint.x, 1e-3f);
+        EXPECT_NEAR(pose.boneWorld(2).ty, joint.y, 1e-3f);
         if (c.weight == 1.f && d <= 100.f) {
             EXPECT_LT(distance(tip(pose, 2), {c.tx, c.ty}), 0.01f);
         }
@@ -463,6 +496,47 @@ TEST(SkeletonIk, ChainsOfOneAndTwoBones) {
     EXPECT_NEAR(angleDeg(pose.boneWorld(1)), 90.f, 1e-3f);
     // hand is now at (10, 20), so the pointer at (-40, 0) turns to atan2(20, 50).
     EXPECT_NEAR(angleDeg(pose.boneWorld(3)), std::atan2(20.f, 50.f) / kDeg, 1e-3f);
+}
+
+// A chain under a mirrored bone bends to the mirrored side: the leg of a character mirrored
+// through a bone bends like the mirror image of the leg. Two 50-long bones from the origin; the
+// target at (-60, 40) is 72.11 away, at atan2(40, -60) = 146.31 degrees; the law of cosines puts
+// the joint 43.85 degrees off that line.
+TEST(SkeletonIk, MirroredParentFlipsTheBend) {
+    struct Case {
+        const char* mirror;
+        bool bendPositive;
+        bool flipped;
+    };
+    const Case cases[] = {
+        {R"({"scX": -1})", true, true},
+        {R"({"scX": -1})", false, true},
+        {R"({"scY": -1})", true, true},
+        {R"({"scX": -1, "scY": -1})", true, false}, // half a turn, not a mirror
+        {R"({"scX": 1})", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mirror << (c.bendPositive ? " bent positive" : " bent negative"));
+        const SkeletonData data = parseFixture(std::string(R"({"armature": [{"name": "a", "bone": [
+            {"name": "root"},
+            {"name": "mirror", "parent": "root", "transform": )") + c.mirror + R"(},
+            {"name": "upper", "parent": "mirror", "length": 50},
+            {"name": "lower", "parent": "upper", "length": 50, "transform": {"x": 50}},
+            {"name": "target", "parent": "root", "transform": {"x": -60, "y": 40}}],
+            "ik": [{"name": "leg", "bone": "lower", "target": "target", "chain": 1, "bendPositive": )" +
+                                              (c.bendPositive ? "true" : "false") + "}]}]}");
+        const ArmatureData& arm = data.armatures.at(0);
+        SkeletonPose pose(arm);
+        const float toward = std::atan2(40.f, -60.f), atRoot = std::acos(std::hypot(60.f, 40.f) / 100.f);
+        // Bent positive turns the joint to lower angles (counter-clockwise on screen); a mirror
+        // above the chain turns it the other way.
+        const bool lower = c.bendPositive != c.flipped;
+        const float upper = toward + (lower ? -atRoot : atRoot);
+        const Vec2 joint{50.f * std::cos(upper), 50.f * std::sin(upper)};
+        EXPECT_NEAR(pose.boneWorld(3).tx, joint.x, 1e-3f);
+        EXPECT_NEAR(pose.boneWorld(3).ty, joint.y, 1e-3f);
+        EXPECT_LT(distance(tip(pose, 3), {-60.f, 40.f}), 0.01f);
+    }
 }
 
 // IK comes after the bone timelines: a target moved by the animation is followed.
