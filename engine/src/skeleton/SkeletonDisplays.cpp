@@ -56,7 +56,6 @@ std::string readMesh(const rapidjson::Value& v, const std::vector<int>& boneFrom
         const float n = weights[at++];
         if (n < 0.f || n > 64.f || n != std::floor(n) || at + 2 * static_cast<size_t>(n) > weights.size())
             return "\"weights\" do not match the vertices";
-        const Vec2 inSlot = slot.apply({vertices[2 * i], vertices[2 * i + 1]});
         for (int k = 0; k < static_cast<int>(n); ++k, at += 2) {
             const float fileBone = weights[at];
             if (fileBone < 0.f || fileBone >= static_cast<float>(boneFromFile.size()) || fileBone != std::floor(fileBone))
@@ -64,8 +63,10 @@ std::string readMesh(const rapidjson::Value& v, const std::vector<int>& boneFrom
             const int b = static_cast<int>(fileBone);
             auto pose = bind.find(b);
             if (pose == bind.end() || !pose->second.invertible()) return "a weighted bone has no usable \"bonePose\"";
-            const Vec2 local = pose->second.inverted().apply(inSlot);
-            mesh.influences.push_back({boneFromFile[static_cast<size_t>(b)], weights[at + 1], local.x, local.y});
+            const AffineTransform toBone = slot.then(pose->second.inverted());
+            const Vec2 local = toBone.apply({vertices[2 * i], vertices[2 * i + 1]});
+            mesh.influences.push_back({boneFromFile[static_cast<size_t>(b)], weights[at + 1], local.x, local.y,
+                                       {toBone.a, toBone.b}, {toBone.c, toBone.d}});
         }
     }
     mesh.influenceStart.push_back(static_cast<uint32_t>(mesh.influences.size()));

@@ -289,13 +289,17 @@ bool SkeletonPose::meshVertices(int slot, const SkinData& skin, std::vector<Vec2
         }
         return true;
     }
-    // Skinned: each influence is carried by its bone; the vertex is their weighted sum.
+    // Skinned: each influence is carried by its bone; the vertex is their weighted sum. Offsets
+    // move the vertex in the mesh's own space, so each bone sees them through its bind pose.
     for (size_t v = 0; v < count; ++v) {
         Vec2 sum{0.f, 0.f};
+        const Vec2 offset = offsets ? Vec2{(*offsets)[2 * v], (*offsets)[2 * v + 1]} : Vec2{0.f, 0.f};
         for (uint32_t k = mesh.influenceStart[v]; k < mesh.influenceStart[v + 1]; ++k) {
             const VertexInfluence& in = mesh.influences[k];
             Vec2 local{in.x, in.y};
-            if (offsets) local = {local.x + (*offsets)[2 * k], local.y + (*offsets)[2 * k + 1]};
+            if (offsets)
+                local = {local.x + offset.x * in.alongX.x + offset.y * in.alongY.x,
+                         local.y + offset.x * in.alongX.y + offset.y * in.alongY.y};
             const Vec2 p = world_[static_cast<size_t>(in.bone)].apply(local);
             sum = {sum.x + p.x * in.weight, sum.y + p.y * in.weight};
         }

@@ -556,27 +556,37 @@ TEST(SkeletonIk, SolvedAfterTheAnimation) {
     EXPECT_NEAR(angleDeg(pose.boneWorld(1)), std::atan2(-5.f, 10.f) / kDeg, 1e-3f);
 }
 
-// A skinned vertex is the weighted sum of where each bone carries it, with the vertex-deform
-// offsets added per bone in that bone's space. Bones a at the origin and b at (100, 0) are bound
-// where they stand; the animation moves a by (20, 0) and turns b a quarter. The vertex at
-// (50, 10), a quarter on a and three quarters on b: a carries it to (70, 10), b to (90, -50).
+// A skinned vertex is the weighted sum of where each bone carries it. Vertex-deform offsets are
+// two per vertex in the mesh's own space (`offset` counts values of that array), added before the
+// weights carry the vertex. Bones a at the origin and b at (100, 0) are bound where they stand; the
+// animation moves a by (20, 0) and turns b a quarter. Vertex 0 at (50, 10) hangs a quarter on a
+// and three quarters on b (a carries it to (70, 10), b to (90, -50)); vertices 1 (0, 0) and
+// 2 (0, 1) hang on a alone: four weight pairs for three vertices.
 TEST(SkeletonMesh, SkinnedVerticesFollowTheirWeightedBones) {
     struct Case {
         const char* name;
         const char* slotPose;
         const char* deform;
+        size_t vertex;
         Vec2 expected;
     };
     const Case cases[] = {
-        {"weighted", "[1, 0, 0, 1, 0, 0]", "", {85.f, -35.f}},
-        // Offsets (4, 0) from a and (0, 8) from b: (74, 10) and (82, -50).
-        {"weighted and deformed", "[1, 0, 0, 1, 0, 0]", R"("vertices": [4, 0, 0, 8])", {80.f, -35.f}},
+        {"weighted", "[1, 0, 0, 1, 0, 0]", "", 0, {85.f, -35.f}},
+        // (54, 18): a carries it to (74, 18), b to (100 - 18, -46) = (82, -46).
+        {"weighted and deformed", "[1, 0, 0, 1, 0, 0]", R"("vertices": [4, 8])", 0, {80.f, -30.f}},
+        // Values 2 to 5 of the per-vertex array: vertices 1 and 2, not vertex 0's second bone.
+        {"offset into the vertices", "[1, 0, 0, 1, 0, 0]", R"("offset": 2, "vertices": [7, 7, 4, 8])", 0, {85.f, -35.f}},
+        {"offset into the vertices", "[1, 0, 0, 1, 0, 0]", R"("offset": 2, "vertices": [7, 7, 4, 8])", 1, {27.f, 7.f}},
+        {"offset into the vertices", "[1, 0, 0, 1, 0, 0]", R"("offset": 2, "vertices": [7, 7, 4, 8])", 2, {24.f, 9.f}},
         // The mesh was bound with the slot 5 to the left: the vertex sits at (45, 10); a carries
         // it to (65, 10), b to (90, -55).
-        {"slot pose", "[1, 0, 0, 1, -5, 0]", "", {83.75f, -38.75f}},
+        {"slot pose", "[1, 0, 0, 1, -5, 0]", "", 0, {83.75f, -38.75f}},
+        // Bound with the slot turned a quarter: the vertex sits at (-10, 50) and its offset (4, 0)
+        // turns with the slot to (0, 4): (-10, 54); a carries it to (10, 54), b to (46, -110).
+        {"slot pose turns the offsets", "[0, 1, -1, 0, 0, 0]", R"("vertices": [4, 0])", 0, {37.f, -69.f}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(testing::Message() << c.name << ", vertex " << c.vertex);
         const SkeletonData data = parseFixture(std::string(R"({"armature": [{"name": "a", "bone": [
             {"name": "root"}, {"name": "a", "parent": "root"}, {"name": "b", "parent": "root", "transform": {"x": 100}}],
             "slot": [{"name": "s", "parent": "root"}],
@@ -589,12 +599,13 @@ TEST(SkeletonMesh, SkinnedVerticesFollowTheirWeightedBones) {
                 "ffd": [{"slot": "s", "name": "m", "frame": [{)" + c.deform + R"(}]}]}]}]})");
         const ArmatureData& arm = data.armatures.at(0);
         ASSERT_EQ(arm.skins[0].slotDisplays[0][0].type, DisplayData::Type::Mesh);
+        ASSERT_EQ(arm.animations.at(0).deforms.size(), 1u);
         SkeletonPose pose(arm);
         pose.apply(*arm.animation("bend"), 0.f);
         std::vector<Vec2> vertices;
         ASSERT_TRUE(pose.meshVertices(0, arm.skins[0], vertices));
-        EXPECT_NEAR(vertices[0].x, c.expected.x, 1e-3f);
-        EXPECT_NEAR(vertices[0].y, c.expected.y, 1e-3f);
+        EXPECT_NEAR(vertices[c.vertex].x, c.expected.x, 1e-3f);
+        EXPECT_NEAR(vertices[c.vertex].y, c.expected.y, 1e-3f);
     }
 }
 
