@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 // The animations: bone, slot, vertex-deform, event and z-order timelines, and the tweens
 // between their key frames.
@@ -60,6 +61,23 @@ int readDuration(const rapidjson::Value& frame, const std::string& where) {
         return 0;
     }
     return d;
+}
+
+/// How many frames `readFrames` reads from `list`.
+size_t frameCount(const rapidjson::Value* list) {
+    if (!list || !list->IsArray()) return 0;
+    const size_t objects = static_cast<size_t>(
+        std::count_if(list->Begin(), list->End(), [](const rapidjson::Value& f) { return f.IsObject(); }));
+    return std::min(objects, kMaxFrames);
+}
+
+/// Counts `frames` frames of `each` values (at least one) against the file's bound; false, with
+/// nothing counted, when they would pass it.
+bool countFrameValues(FileReader& reader, size_t frames, size_t each) {
+    const uint64_t wanted = static_cast<uint64_t>(frames) * std::max<uint64_t>(each, 1);
+    if (wanted > kMaxFrameValues - reader.frameValues) return false;
+    reader.frameValues += static_cast<size_t>(wanted);
+    return true;
 }
 
 template <typename Frame, typename ReadFn>
@@ -260,20 +278,26 @@ AnimationData readAnimation(const rapidjson::Value& v, const ArmatureIndex& inde
                 continue;
             }
             const size_t length = mesh->deformLength();
+            if (!countFrameValues(reader, frameCount(array(t, "frame")), length)) {
+                FC_LOGW(kTag, "%s: vertex-deform timeline for \"%s\" would pass the file's %zu frame values; skipped",
+                        at.c_str(), name.c_str(), kMaxFrameValues);
+                continue;
+            }
             bool bad = false;
             tl.frames = readFrames<DeformFrame>(t, "frame", at, [&](const rapidjson::Value& f, DeformFrame& out) {
                 out.tween = tween(f);
-                out.offsets.assign(length, 0.f);
-                std::vector<float> values;
+                // A frame that moves nothing keeps no offsets: all zero.
                 if (!has(f, "vertices")) return;
+                const rapidjson::Value* given = array(f, "vertices");
                 const int offset = integer(f, "offset", 0);
-                if (!numbers(f, "vertices", values) || offset < 0 ||
-                    static_cast<size_t>(offset) + values.size() > length ||
-                    reader.deformNumbers + length > kMaxDeformNumbers) {
+                std::vector<float> values;
+                if (!given || offset < 0 || static_cast<size_t>(offset) + given->Size() > length ||
+                    !numbers(f, "vertices", values)) {
                     bad = true;
                     return;
                 }
-                reader.deformNumbers += length;
+                if (values.empty()) return;
+                out.offsets.assign(length, 0.f);
                 std::copy(values.begin(), values.end(), out.offsets.begin() + offset);
             });
             if (bad) {
@@ -295,9 +319,15 @@ AnimationData readAnimation(const rapidjson::Value& v, const ArmatureIndex& inde
     }
     if (const rapidjson::Value* z = object(v, "zOrder")) {
         bool broken = false;
-        a.zOrder = readFrames<ZOrderFrame>(*z, "frame", at, [&](const rapidjson::Value& f, ZOrderFrame& out) {
-            out.order = readZOrder(f, index.armature->slots.size(), broken);
-        });
+        const size_t slots = index.armature->slots.size();
+        if (!countFrameValues(reader, frameCount(array(*z, "frame")), slots)) {
+            FC_LOGW(kTag, "%s: z-order frames would pass the file's %zu frame values; the setup order is kept",
+                    at.c_str(), kMaxFrameValues);
+        } else {
+            a.zOrder = readFrames<ZOrderFrame>(*z, "frame", at, [&](const rapidjson::Value& f, ZOrderFrame& out) {
+                out.order = readZOrder(f, slots, broken);
+            });
+        }
         if (broken) FC_LOGW(kTag, "%s: z-order frames that make no order keep the setup order", at.c_str());
     }
     if (has(v, "ik")) unsupported.insert("IK timelines");

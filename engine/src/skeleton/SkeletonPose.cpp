@@ -160,16 +160,25 @@ void SkeletonPose::evaluate(const AnimationData* animation, float frame, Values&
     }
     // Offsets belong to one mesh; they move it only while the slot shows it.
     for (const DeformTimeline& tl : animation->deforms) {
-        if (tl.skin != skinIndex_ || tl.slot < 0 || static_cast<size_t>(tl.slot) >= arm.slots.size()) continue;
+        if (tl.skin != skinIndex_ || !skin_ || tl.slot < 0 || static_cast<size_t>(tl.slot) >= arm.slots.size() ||
+            static_cast<size_t>(tl.slot) >= skin_->slotDisplays.size())
+            continue;
         const size_t i = static_cast<size_t>(tl.slot);
-        if (v.displayIndex[i] != tl.display) continue;
+        if (v.displayIndex[i] != tl.display || static_cast<size_t>(tl.display) >= skin_->slotDisplays[i].size()) continue;
         auto s = sample(tl.frames, frame);
         if (!s.from) continue;
+        // Frames that move nothing keep no offsets: zeros.
+        const size_t length = skin_->slotDisplays[i][static_cast<size_t>(tl.display)].mesh.deformLength();
         std::vector<float>& out = v.deform[i];
-        out = s.from->offsets;
-        if (s.to && s.to->offsets.size() == out.size()) {
+        if (s.from->offsets.size() == length) out = s.from->offsets;
+        else out.assign(length, 0.f);
+        if (s.to) {
             const float p = eased(s);
-            for (size_t k = 0; k < out.size(); ++k) out[k] = lerp(out[k], s.to->offsets[k], p);
+            if (s.to->offsets.size() == length) {
+                for (size_t k = 0; k < length; ++k) out[k] = lerp(out[k], s.to->offsets[k], p);
+            } else if (!s.from->offsets.empty()) {
+                for (float& x : out) x *= 1.f - p;
+            }
         }
         v.deformDisplay[i] = tl.display;
     }

@@ -26,8 +26,10 @@ inline constexpr int kMaxFrameDuration = 1 << 24;
 inline constexpr size_t kMaxMeshVertices = 65536;
 // Numbers in one mesh or deform frame; real meshes have hundreds.
 inline constexpr size_t kMaxMeshNumbers = 1u << 22;
-// Numbers kept by the deform frames of one file, against files that repeat huge frames.
-inline constexpr size_t kMaxDeformNumbers = 1u << 24;
+// Values the vertex-deform and z-order frames of one file may stand for: a deform frame counts
+// two per vertex of its mesh, a z-order frame one per slot, whether it gives values or not
+// (16 MiB of offsets at most). Counted for a whole timeline before any of it is read.
+inline constexpr size_t kMaxFrameValues = 1u << 22;
 inline constexpr size_t kMaxEventValues = 4096;
 
 /// What a file uses that the runtime lacks, gathered while reading and logged once.
@@ -37,7 +39,7 @@ using Unsupported = std::set<std::string>;
 struct FileReader {
     std::string file;
     Unsupported unsupported;
-    size_t deformNumbers = 0;
+    size_t frameValues = 0; ///< counted against kMaxFrameValues
 };
 
 using NameIndex = std::unordered_map<std::string, int>;

@@ -173,7 +173,9 @@ struct SlotTimeline {
 /// Vertex offsets of one mesh, tweened between key frames.
 struct DeformFrame {
     int duration = 0;
-    std::vector<float> offsets; ///< `MeshData::deformLength()` values; zero where the file gives none
+    /// `MeshData::deformLength()` values, zero where the file gives none; empty (all zero, so
+    /// such frames cost nothing) when the frame moves no vertex.
+    std::vector<float> offsets;
     SkeletonTween tween;
 };
 
