@@ -8,7 +8,7 @@
 #include "framework/MoxiViewRegistry.h"
 
 #include "engine/audio/RecordingAudioBackend.h"
-#include "engine/skeletal/ArmatureDisplay.h"
+#include "engine/skeleton/ArmatureDisplay.h"
 #include "engine/ui/LoadingBar.h"
 
 #include <new>
