@@ -178,6 +178,36 @@ TEST_F(DressViewTest, AnIconDraggedOutFliesOntoTheGirlFromWhereItWasLetGo) {
     EXPECT_EQ(MoxiEffectLayer::getInstance()->getChildByName("drop_view"), nullptr);
 }
 
+// Two category taps 0.2 s apart: the tray slides away once and only the first list opens, so an
+// item dragged from it while the second would have opened is still put on.
+TEST_F(DressViewTest, TwoQuickCategoryTapsOpenOneListAndADragFromItEndsInAPutOn) {
+    enter();
+    advance(1.5);
+    tap("kuang/toufa");
+    frames(11);
+    tap("kuang/yifu");
+    EXPECT_FALSE(tray()->getCanTouch()) << "refused until the first list is open";
+    frames(19); // 0.5 s after the first tap: its list opens
+    ASSERT_TRUE(list()->isVisible());
+    ASSERT_EQ(list()->getIcons().size(), 11u);
+    frames(10);
+    MoxiListIconView* held = iconAt(4);
+    const Vec2 from = centreOf(held);
+    const int id = touches().down(from);
+    frames(1);
+    touches().move(id, from + Vec2{-100.f, 0.f});
+    ASSERT_TRUE(list()->isDragging());
+    advance(0.4); // past the moment the second tap's list would have opened
+    touches().move(id, {400.f, 1100.f});
+    touches().up(id, {400.f, 1100.f});
+    advance(0.7);
+    EXPECT_EQ(data().getTouFa(), 4);
+    EXPECT_EQ(slot("toufa"), "skeleton toufa4");
+    EXPECT_EQ(list()->getIcons()[4]->getFileName(), "2/2/toufa_ui4.png") << "the hair list stayed";
+    EXPECT_EQ(MoxiEffectLayer::getInstance()->getChildByName("drop_view"), nullptr);
+    EXPECT_TRUE(tray()->getCanTouch());
+}
+
 TEST_F(DressViewTest, TheBoneFliesThePetRunsAfterItAndComesBack) {
     for (const auto& [pet, cry] : {std::pair{2, "goujiao.mp3"}, std::pair{3, "maojiao.mp3"}}) {
         SCOPED_TRACE(pet);

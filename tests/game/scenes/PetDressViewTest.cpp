@@ -107,6 +107,21 @@ TEST_F(PetDressViewTest, ACategoryOpensItsListAndIconZeroPutsItemOneOnAtOnce) {
     EXPECT_EQ(tray()->getBack()->getOpacity(), 1);
 }
 
+// A category tapped early in the tray's slide-in: the tray goes away and stays away, and answers
+// again only once the list is open.
+TEST_F(PetDressViewTest, ACategoryTappedEarlyInTheSlideInSendsTheTrayAwayForGood) {
+    enter();
+    advance(0.5);
+    tap("kuang/xie");
+    EXPECT_FALSE(tray()->getCanTouch());
+    advance(0.9); // 1.4 s: past the end of the slide-in
+    EXPECT_TRUE(list()->isVisible());
+    EXPECT_TRUE(tray()->getCanTouch());
+    EXPECT_EQ(tray()->getTray()->getPosition(), Vec2(800.f, 445.4f));
+    advance(1.0);
+    EXPECT_EQ(tray()->getTray()->getPosition(), Vec2(800.f, 445.4f));
+}
+
 TEST_F(PetDressViewTest, NextPlaysTheStoryAndTheMapOpensFivePointOneSecondsLater) {
     enter();
     advance(1.5);
