@@ -53,6 +53,11 @@ TEST_F(DressViewTest, TheRoomShowsTheStoredOutfitAwardsTrophyThreeOnceAndShowsNe
     EXPECT_EQ(slot("wazi"), "2/1/wazi0.png");
     EXPECT_FALSE(list()->isVisible());
     EXPECT_EQ(DressToolView::DressToolViewInstance, tray());
+    // The tray at z 9 and the strip at z 10, over the girl's layout and the pet.
+    EXPECT_EQ(tray()->getLocalZOrder(), 9);
+    EXPECT_EQ(list()->getLocalZOrder(), 10);
+    EXPECT_EQ(room->getChildren().back(), list());
+    EXPECT_EQ(room->getChildren()[room->getChildren().size() - 2], tray());
     enter();
     EXPECT_EQ(announced, 1) << "leaving the room the first time announced trophy 3";
     open(SCENE_SHOW);
