@@ -98,26 +98,37 @@ public:
     void enterForeground() override { lifecycle.push_back("foreground at step " + std::to_string(steps)); }
 };
 
+/// Plays `script` headless with `game` as the host driver, from a fresh data folder in `dir`, the
+/// state dump written to `<dir>/state.json`; the runner's status.
+int playWith(FakeGame& game, const fctest::TempDir& dir, const std::string& script, desktop::RunnerOptions options) {
+    engine::Director::getInstance().reset();
+    engine::KeyValueStore::resetInstance();
+    MoxiGame::resetForTesting();
+    engine::HostBridge::getInstance().setDriver(&game);
+    dir.write("play.txt", script);
+    options.headless = true;
+    options.dataDir = (dir.path() / "data").string();
+    options.scriptFile = (dir.path() / "play.txt").string();
+    options.stateOut = (dir.path() / "state.json").string();
+    int status = 0;
+    {
+        desktop::Runner runner(options, FC_ASSET_PACK_DIR);
+        status = runner.run();
+    }
+    engine::HostBridge::getInstance().setDriver(nullptr);
+    return status;
+}
+
 } // namespace
 
 // In the background the host draws no frames; the first one back hands over the time away, as a
 // host that measures its frames by the clock does.
 TEST(RunnerWithDriver, TheHostsBackgroundStopsItsFramesAndTheFirstOneBackCarriesTheTimeAway) {
-    engine::Director::getInstance().reset();
-    engine::KeyValueStore::resetInstance();
-    MoxiGame::resetForTesting();
     FakeGame game;
-    engine::HostBridge::getInstance().setDriver(&game);
     fctest::TempDir dir;
-    dir.write("play.txt", "wait 0.1\nhost background\nwait 0.5\nhost foreground\nwait 0.1\n");
     desktop::RunnerOptions options;
-    options.headless = true;
     options.promo = desktop::PromoMode::Off;
-    options.dataDir = (dir.path() / "data").string();
-    options.scriptFile = (dir.path() / "play.txt").string();
-    options.stateOut = (dir.path() / "state.json").string();
-    int status = desktop::Runner(options, FC_ASSET_PACK_DIR).run();
-    engine::HostBridge::getInstance().setDriver(nullptr);
+    const int status = playWith(game, dir, "wait 0.1\nhost background\nwait 0.5\nhost foreground\nwait 0.1\n", options);
     engine::Director::getInstance().reset();
     MoxiGame::resetForTesting();
     ASSERT_EQ(status, 0);
@@ -129,11 +140,8 @@ TEST(RunnerWithDriver, TheHostsBackgroundStopsItsFramesAndTheFirstOneBackCarries
         SCOPED_TRACE(i);
         EXPECT_NEAR(game.dts[i], i == 7 ? 0.5f : 1.f / 60.f, 1e-6f);
     }
-    const rapidjson::Document doc = [&] {
-        rapidjson::Document d;
-        d.Parse(fctest::readFile(options.stateOut).c_str());
-        return d;
-    }();
+    rapidjson::Document doc;
+    doc.Parse(fctest::readFile(dir.path() / "state.json").c_str());
     ASSERT_TRUE(doc.IsObject());
     EXPECT_NEAR(doc["time"].GetDouble(), 0.7, 1e-6);
     const auto& input = doc["input"];
@@ -145,27 +153,15 @@ TEST(RunnerWithDriver, TheHostsBackgroundStopsItsFramesAndTheFirstOneBackCarries
 }
 
 TEST(RunnerWithDriver, DrivesTheGameAndDumpsWhatItDid) {
-    engine::Director::getInstance().reset();
-    engine::KeyValueStore::resetInstance();
-    MoxiGame::resetForTesting();
     FakeGame game;
-    engine::HostBridge::getInstance().setDriver(&game);
     fctest::TempDir dir;
-    dir.write("play.txt", "wait 0.1\ntap main/button#9\nkey back\nwait 1.2\n");
     desktop::RunnerOptions options;
-    options.headless = true;
     options.windowWidth = 540;
     options.windowHeight = 960;
-    options.dataDir = (dir.path() / "data").string();
-    options.scriptFile = (dir.path() / "play.txt").string();
-    options.stateOut = (dir.path() / "state.json").string();
     engine::LogCapture log;
-    int status = 0;
-    {
-        desktop::Runner runner(options, FC_ASSET_PACK_DIR);
-        status = runner.run();
-    }
-    engine::HostBridge::getInstance().setDriver(nullptr);
+    const int status = playWith(game, dir, "wait 0.1\ntap main/button#9\nkey back\nwait 1.2\n", options);
+    options.dataDir = (dir.path() / "data").string();
+    options.stateOut = (dir.path() / "state.json").string();
     ASSERT_EQ(status, 0);
 
     EXPECT_EQ(game.started.width, 540);
