@@ -39,6 +39,7 @@ constexpr double kFixedStep = 1.0 / 60.0;
 constexpr double kEpsilon = 1e-6;
 // Where "--promo off" points the game: a closed local port, so requests fail at once.
 constexpr const char* kPromoOffAddress = "http://127.0.0.1:1";
+// The game's layers, dumped by name also when a game puts them deeper than the scene.
 const std::vector<std::string> kLayerClasses = {"MoxiBgLayer", "MoxiMainLayer", "MoxiButtonLayer", "MoxiUiLayer",
                                                  "MoxiEffectLayer"};
 
@@ -50,6 +51,16 @@ std::string defaultDataDir() {
         return (fs::path(home) / ".local" / "share" / "fluffyclinic").string();
     }
     return (fs::temp_directory_path() / "fluffyclinic").string();
+}
+
+const char* touchEventName(FingerPhase phase) {
+    switch (phase) {
+    case FingerPhase::Down: return "touchBegan";
+    case FingerPhase::Move: return "touchMoved";
+    case FingerPhase::Up: return "touchEnded";
+    case FingerPhase::Cancel: return "touchCancelled";
+    }
+    return "touchCancelled";
 }
 
 engine::HostTouchPhase hostPhase(FingerPhase phase) {
@@ -173,6 +184,12 @@ bool Runner::setUp() {
 
     auto& director = engine::Director::getInstance();
     director.setWinSize(engine::Size{float(options_.windowWidth), float(options_.windowHeight)});
+    if (const auto& a = options_.safeArea) {
+        // The engine's safe area has its origin at the bottom left, y up.
+        director.setSafeAreaRect(engine::Rect{float(a->left), float(a->bottom),
+                                              float(options_.windowWidth - a->left - a->right),
+                                              float(options_.windowHeight - a->top - a->bottom)});
+    }
 
     auto clock = [this] { return now_; };
     if (headless_) {
@@ -256,9 +273,17 @@ void Runner::frame(double dt) {
         }
     }
     // The clock reads the time at the end of this frame while it runs, so what the game does in
-    // it (host calls, sounds, replies) carries the same time as a dump taken right after it.
+    // it (host calls, sounds, replies, the input it handles) carries the same time as a dump
+    // taken right after it.
     now_ += dt;
-    driver_->step(float(dt));
+    if (hostFrame_->away) {
+        // In the background the host draws no frames; its first frame back counts the time away.
+        awayTime_ += dt;
+        return;
+    }
+    hostFrame_->now = now_;
+    driver_->step(float(dt + awayTime_));
+    awayTime_ = 0.0;
     ++frames_;
     if (!options_.recordDir.empty() && frames_ % uint64_t(options_.recordEvery) == 0) {
         char name[32];
@@ -323,6 +348,8 @@ int Runner::run() {
 }
 
 void Runner::tearDown() {
+    // Work still queued for the game records nothing once the run is over.
+    hostFrame_->open = false;
     if (promo_) promo_->stop();
     engine::HttpClient::getInstance().setObserver(nullptr);
     engine::HostBridge::getInstance().setBackend(nullptr);
@@ -345,6 +372,7 @@ StateDump Runner::snapshot() const {
         }
     }
     d.http = http_;
+    d.input = hostFrame_->input;
     if (sounds_) {
         std::map<engine::EffectId, std::string> effects;
         for (const auto& c : sounds_->calls()) {
@@ -394,12 +422,18 @@ void Runner::finger(FingerPhase phase, WindowPoint at) {
     fingerDown_ = phase == FingerPhase::Down || phase == FingerPhase::Move;
     lastFinger_ = at;
     engine::HostDriver* driver = driver_;
-    engine::HostBridge::getInstance().post([driver, phase, at] { driver->touch(hostPhase(phase), 0, at.x, at.y); });
+    std::shared_ptr<HostFrame> frame = hostFrame_;
+    engine::HostBridge::getInstance().post([driver, frame, phase, at] {
+        frame->record({0.0, touchEventName(phase), at.x, at.y, ""});
+        driver->touch(hostPhase(phase), 0, at.x, at.y);
+    });
 }
 
 void Runner::keyBack() {
     engine::HostDriver* driver = driver_;
-    engine::HostBridge::getInstance().post([driver] {
+    std::shared_ptr<HostFrame> frame = hostFrame_;
+    engine::HostBridge::getInstance().post([driver, frame] {
+        frame->record({0.0, "keyBack", 0.0, 0.0, ""});
         driver->key(engine::kHostKeyBack, true);
         driver->key(engine::kHostKeyBack, false);
     });
@@ -407,6 +441,26 @@ void Runner::keyBack() {
 
 void Runner::hostEvent(HostEvent event, const std::string& arg) {
     FC_LOGI(kTag, "host event %s", hostEventName(event));
+    std::shared_ptr<HostFrame> frame = hostFrame_;
+    if (event == HostEvent::Background || event == HostEvent::Foreground) {
+        // As the host's lifecycle hooks: going away is handled in the next frame, after which
+        // the host draws none; coming back draws again at once, and that first frame carries
+        // the time spent away.
+        const bool away = event == HostEvent::Background;
+        if (!away) frame->away = false;
+        engine::HostDriver* driver = driver_;
+        engine::HostBridge::getInstance().post([driver, frame, away] {
+            frame->record({0.0, away ? "background" : "foreground", 0.0, 0.0, ""});
+            if (away) {
+                frame->away = true;
+                driver->enterBackground();
+            } else {
+                frame->away = false; // also after a background handled in this same frame
+                driver->enterForeground();
+            }
+        });
+        return;
+    }
     if (event == HostEvent::BannerClosed && host_) host_->bannerClosed();
     // The work behind the host's native callbacks, queued for the next frame as the real
     // host's calls are; the exported entries only unwrap their Java arguments before it.
@@ -417,8 +471,14 @@ void Runner::hostEvent(HostEvent event, const std::string& arg) {
     case HostEvent::BannerClosed: callback = Callback::BannerClosed; break;
     case HostEvent::InterstitialClosed: callback = Callback::InterstitialClosed; break;
     case HostEvent::Apps: callback = Callback::InstalledApps; break;
+    case HostEvent::Background:
+    case HostEvent::Foreground: return; // handled above
     }
-    std::function<void()> work = [callback, arg] { MoxiGameProbe::deliver(callback, arg); };
+    const std::string name = hostEventName(event);
+    std::function<void()> work = [frame, name, callback, arg] {
+        frame->record({0.0, name, 0.0, 0.0, arg});
+        MoxiGameProbe::deliver(callback, arg);
+    };
     engine::HostBridge::getInstance().post(std::move(work));
 }
 

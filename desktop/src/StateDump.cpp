@@ -46,6 +46,10 @@ void node(Writer& w, const NodeEntry& n) {
     number(w, n.w);
     w.Key("h");
     number(w, n.h);
+    w.Key("scaleX");
+    number(w, n.scaleX);
+    w.Key("scaleY");
+    number(w, n.scaleY);
     w.Key("opacity");
     w.Int(n.opacity);
     w.Key("visible");
@@ -157,6 +161,24 @@ std::string toJson(const StateDump& d) {
         string(w, s.op);
         w.Key("file");
         string(w, s.file);
+        w.EndObject();
+    }
+    w.EndArray();
+
+    w.Key("input");
+    w.StartArray();
+    for (const auto& e : d.input) {
+        w.StartObject();
+        w.Key("t");
+        time(w, e.t);
+        w.Key("event");
+        string(w, e.event);
+        w.Key("x");
+        number(w, e.x);
+        w.Key("y");
+        number(w, e.y);
+        w.Key("arg");
+        string(w, e.arg);
         w.EndObject();
     }
     w.EndArray();

@@ -75,9 +75,10 @@ TEST(RunnerProcess, ThePacksDemoWalkPlaysAndMakesItsContactSheet) {
     // What scripts/run does without a display, in a folder of its own.
     fctest::TempDir dir;
     const std::string demo = (fs::path(FC_ASSET_PACK_DIR) / "demo" / "walkthrough.txt").string();
+    dir.write("data/UserDefault.json", fctest::readFile(fs::path(FC_ASSET_PACK_DIR) / "demo" / "walkthrough-store.json"));
     RunResult r = run(dir,
-                      {"--headless", "--data", (dir.path() / "data").string(), "--consent", "yes", "--seed", "1",
-                       "--script", demo, "--contact-sheet", (dir.path() / "contact-sheet.png").string()},
+                      {"--headless", "--data", (dir.path() / "data").string(), "--seed", "1", "--script", demo,
+                       "--contact-sheet", (dir.path() / "contact-sheet.png").string()},
                       "cd " + quote(dir.str()) + " && ");
     ASSERT_EQ(r.status, 0) << r.err;
     // One picture per "shot" line of the walk, however many sections it has.
@@ -100,7 +101,9 @@ TEST(RunnerProcess, ThePacksDemoWalkPlaysAndMakesItsContactSheet) {
 
     auto doc = parseFile(dir.path() / "state.json");
     EXPECT_TRUE(doc["store"]["yinsi_agree"].GetBool());
-    for (const char* m : {"time", "scene", "gameState", "store", "hostCalls", "http", "sounds", "layers"}) {
+    EXPECT_TRUE(doc["store"]["collection3_open"].GetBool()) << "the demo's store";
+    EXPECT_TRUE(fs::exists(dir.path() / "data" / "pictures" / "picture-1.png")) << "the walk's photo";
+    for (const char* m : {"time", "scene", "gameState", "store", "hostCalls", "http", "sounds", "input", "layers"}) {
         EXPECT_TRUE(doc.HasMember(m)) << m;
     }
 }

@@ -10,6 +10,14 @@ namespace desktop {
 /// Where the game's promotion requests go.
 enum class PromoMode { Embedded, Url, Off };
 
+/// The unsafe strips along the window's edges (a notch, rounded corners), in pixels.
+struct SafeAreaInsets {
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int left = 0;
+};
+
 /// Everything the runner's command line can set. Unset optionals mean "not given".
 struct RunnerOptions {
     int windowWidth = 1080;
@@ -28,6 +36,8 @@ struct RunnerOptions {
     std::string contactSheet; ///< PNG with every picture the run wrote; empty: none
     std::optional<uint32_t> seed;
     std::optional<bool> consent;
+    /// The game's safe area is the window less these strips; none: the whole window.
+    std::optional<SafeAreaInsets> safeArea;
     bool help = false;
 };
 

@@ -68,12 +68,31 @@ private:
     const engine::Renderer& render();
     void tearDown();
 
+    /// What the host's queued work shares with the runner: the time of the frame that runs it,
+    /// the input log and whether the app is in the background. Held by the queued tasks too, so
+    /// one that runs after the runner is gone finds it still there (and closed).
+    struct HostFrame {
+        double now = 0.0;
+        bool open = true;
+        bool away = false; ///< the app is in the background: the host draws no frames
+        std::vector<InputEntry> input;
+        void record(InputEntry entry) {
+            if (!open) return;
+            entry.t = now;
+            input.push_back(std::move(entry));
+        }
+    };
+
     RunnerOptions options_;
     std::string assetsDir_;
     std::string dataDir_;
     bool headless_ = true;
     double now_ = 0.0;
     uint64_t frames_ = 0;
+    /// Game time that passed while the app was in the background, handed to the first frame
+    /// back as a host measuring real time would.
+    double awayTime_ = 0.0;
+    std::shared_ptr<HostFrame> hostFrame_ = std::make_shared<HostFrame>();
     bool fingerDown_ = false;
     WindowPoint lastFinger_;
     engine::HostDriver* driver_ = nullptr; ///< the game's, registered as it is loaded; lives for the process

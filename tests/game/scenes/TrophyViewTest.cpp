@@ -114,6 +114,30 @@ TEST_F(TrophyViewTest, DropIsSavedTruncatedAndAPlaceOfZeroCountsAsNotPlaced) {
     EXPECT_NE(dragHand(), nullptr);
 }
 
+// The cup follows the finger's moves from the point it was touched, each move measured from the
+// finger's previous point. 1080 x 1920 fits the 680 x 1024 layout by 1080 / 680 = 27 / 17, so 27
+// window pixels are 17 layout units; cup 1 stands at (130, 630).
+TEST_F(TrophyViewTest, TheCupKeepsItsOffsetFromTheFingerAndFollowsEachMove) {
+    startWith({1});
+    showRoom();
+    engine::Node* c = cup(1);
+    ASSERT_EQ(c->getPosition(), engine::Vec2(130.f, 630.f));
+    ASSERT_FLOAT_EQ(root->getScaleX(), 27.f / 17.f);
+    // Down 30 pixels right of and 20 below its centre: the cup does not jump to the finger.
+    const engine::Vec2 down = at(c) + engine::Vec2{30.f, -20.f};
+    const int id = touches().down(down);
+    EXPECT_EQ(c->getPosition(), engine::Vec2(130.f, 630.f));
+    touches().move(id, down + engine::Vec2{54.f, 27.f});
+    EXPECT_NEAR(c->getPositionX(), 164.f, 1e-3);
+    EXPECT_NEAR(c->getPositionY(), 647.f, 1e-3);
+    // From there (26, -67) more: 130 + 80 x 17 / 27 and 630 - 40 x 17 / 27 from the start.
+    touches().move(id, down + engine::Vec2{80.f, -40.f});
+    EXPECT_NEAR(c->getPositionX(), 180.370f, 1e-3);
+    EXPECT_NEAR(c->getPositionY(), 604.815f, 1e-3);
+    touches().up(id, down + engine::Vec2{80.f, -40.f});
+    EXPECT_EQ(savedPlace(1), std::make_pair(180, 604));
+}
+
 TEST_F(TrophyViewTest, DraggedCupStaysHalfItsSizeInsideEveryEdge) {
     startWith({2});
     showRoom();
