@@ -198,6 +198,14 @@ TEST(ImageCodec, HugeTextChunksAreSkipped) {
         EXPECT_TRUE(samePixels(*decoded, picture));
         EXPECT_EQ(log.contains("prIv chunk over 8388608 bytes skipped", LogLevel::Warning), type[0] == 'p');
     }
+    // The bound itself: a chunk of 8 MiB is libpng's to handle, one byte more is skipped by us.
+    for (const size_t size : {size_t(8388608), size_t(8388609)}) {
+        SCOPED_TRACE(size);
+        LogCapture log;
+        const auto decoded = Image::decodePng(withChunk(picture.encodePng(), "prIv", commentChunk(size)));
+        ASSERT_NE(decoded, nullptr);
+        EXPECT_EQ(log.contains("prIv chunk over 8388608 bytes skipped", LogLevel::Warning), size == 8388609);
+    }
 }
 
 /// `count` compressed text chunks (zTXt, or iTXt with its compression flag set) that each

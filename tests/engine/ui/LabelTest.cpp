@@ -180,7 +180,8 @@ TEST_F(LabelTest, ATextPictureIsBoundedInArea) {
         {"a row more", 2049, 1, 4096.f, 4096, 2048},
         {"a column more", 2048, 1, 4097.f, 4097, 2047},
         {"16384 x 512, at the bound", 512, 1, 16384.f, 16384, 512},
-        {"a side over 16384", 1, 100, 20000.f, 16384, 100},
+        {"a side of 16384", 1, 100, 16384.f, 16384, 100},
+        {"a side of 16385", 1, 100, 16385.f, 16384, 100},
         {"the largest side both ways", 16384, 1, 16384.f, 16384, 512},
         {"a width that is no number", 10, 10, std::nanf(""), 0, 0},
     };
