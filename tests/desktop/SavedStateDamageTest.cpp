@@ -101,7 +101,7 @@ TEST(SavedStateDamage, EveryDamagedStartKeepsEachEntryFromTheFileOrItsCopy) {
     ASSERT_EQ(older.at("yinsi_agree"), engine::KeyValueStore::Value(true));
 
     std::vector<std::pair<std::string, std::string>> damaged;
-    for (size_t cut = 0; cut < stored.size(); ++cut) damaged.push_back({"cut at " + std::to_string(cut), stored.substr(0, cut)});
+    for (size_t cut = 0; cut < stored.size(); ++cut) damaged.push_back({std::string("cut at ") + std::to_string(cut), stored.substr(0, cut)});
     damaged.push_back({"a NUL added", stored + '\0'});
     damaged.push_back({"garbage added", stored + "\x13garbage\xff"});
     damaged.push_back({"half a byte-order mark added", stored + "\xEF\xBB"});

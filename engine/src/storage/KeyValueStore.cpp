@@ -69,7 +69,7 @@ std::string quotedKeys(const std::vector<std::string>& keys) {
     std::string list;
     for (size_t i = 0; i < keys.size() && i < kMaxNamedKeys; ++i) {
         if (i > 0) list += ", ";
-        list += "\"" + printable(keys[i]) + "\"";
+        list.append("\"").append(printable(keys[i])).append("\"");
     }
     if (keys.size() > kMaxNamedKeys) list += Log::format(" and %zu more", keys.size() - kMaxNamedKeys);
     return list;
@@ -80,7 +80,7 @@ std::string describeBad(const std::vector<KeyValueStore::BadEntry>& bad) {
     std::string list;
     for (size_t i = 0; i < bad.size() && i < kMaxNamedKeys; ++i) {
         if (i > 0) list += ", ";
-        list += "\"" + printable(bad[i].key) + "\" (" + bad[i].why + ")";
+        list.append("\"").append(printable(bad[i].key)).append("\" (").append(bad[i].why).append(")");
     }
     if (bad.size() > kMaxNamedKeys) list += Log::format(" and %zu more", bad.size() - kMaxNamedKeys);
     return list;

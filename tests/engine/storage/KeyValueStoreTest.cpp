@@ -208,12 +208,12 @@ TEST_F(KeyValueStoreTest, EveryFloatReadsBackExactly) {
 // What a file held can always be written again in no more bytes, however it was spelled.
 TEST_F(KeyValueStoreTest, TheWrittenFormIsNeverLongerThanTheTextItWasReadFrom) {
     const std::string texts[] = {
-        "{" + entry("a", "int", "1e9") + "," + entry("b", "int", "5.0") + "," + entry("c", "int", "-0") + "}",
-        "{" + entry("a", "float", "Inf") + "," + entry("b", "float", "-Inf") + "," + entry("c", "float", "NaN") + "}",
-        "{" + entry("a", "float", "1E5") + "," + entry("b", "float", "0.100000001490116119384765625") + "," +
+        std::string("{") + entry("a", "int", "1e9") + "," + entry("b", "int", "5.0") + "," + entry("c", "int", "-0") + "}",
+        std::string("{") + entry("a", "float", "Inf") + "," + entry("b", "float", "-Inf") + "," + entry("c", "float", "NaN") + "}",
+        std::string("{") + entry("a", "float", "1E5") + "," + entry("b", "float", "0.100000001490116119384765625") + "," +
             entry("c", "float", "1e-45") + "," + entry("d", "float", "0.5e1") + "}",
         "\xEF\xBB\xBF{ \"\\u0041\" : { \"value\" : \"\\u00e9\\/\", \"type\" : \"string\", \"x\": [1, {}] } }\n",
-        "{" + entry("a", "bool", "true") + "," + entry("a", "bool", "false") + "}",
+        std::string("{") + entry("a", "bool", "true") + "," + entry("a", "bool", "false") + "}",
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
@@ -431,7 +431,7 @@ TEST_F(KeyValueStoreTest, TheLastGoodCopyFillsInWhatTheDamagedFileLost) {
 // moved aside and before the kept entries were saved) starts from the copy; with neither, the
 // store starts empty.
 TEST_F(KeyValueStoreTest, AMissingFileIsReadFromItsCopy) {
-    writeText(copyPath, "{" + entry("yinsi_agree", "bool", "true") + "}");
+    writeText(copyPath, std::string("{") + entry("yinsi_agree", "bool", "true") + "}");
     {
         LogCapture log;
         KeyValueStore store(path);
@@ -451,9 +451,9 @@ TEST_F(KeyValueStoreTest, AStoreAtTheLimitLoadsAndSavesAndOneBytePastIsCutThere)
     // Numbers spelled as short as the reader allows, where the plain form would be longer.
     std::string body;
     for (int i = 0; body.size() < 1000000; ++i) {
-        body += entry("i" + std::to_string(i), "int", "1e9") + ",";
-        body += entry("f" + std::to_string(i), "float", "Inf") + ",";
-        body += entry("g" + std::to_string(i), "float", "1E5") + ",";
+        body += entry(std::string("i") + std::to_string(i), "int", "1e9") + ",";
+        body += entry(std::string("f") + std::to_string(i), "float", "Inf") + ",";
+        body += entry(std::string("g") + std::to_string(i), "float", "1E5") + ",";
     }
     const std::string head = "{" + body + "\"pad\":{\"type\":\"string\",\"value\":\"";
     const std::string tail = "\"}}";
@@ -489,7 +489,7 @@ TEST_F(KeyValueStoreTest, AStoreAtTheLimitLoadsAndSavesAndOneBytePastIsCutThere)
 
 // A salvage with one bad entry in a file at the limit is saved back, so the next start has it.
 TEST_F(KeyValueStoreTest, ABadEntryInAFileAtTheLimitIsStillSavedBack) {
-    const std::string head = "{" + entry("coin", "int", "\"12\"") + "," + entry("yinsi_agree", "bool", "true") +
+    const std::string head = std::string("{") + entry("coin", "int", "\"12\"") + "," + entry("yinsi_agree", "bool", "true") +
                              ",\"pad\":{\"type\":\"string\",\"value\":\"";
     const std::string tail = "\"}}";
     writeText(path, head + std::string(kLimit - head.size() - tail.size(), 'x') + tail);
@@ -532,7 +532,7 @@ TEST_F(KeyValueStoreTest, FlushRefusesAStoreOverTheSizeLimit) {
 // A value read with the wrong type (coins stored as a string or a float) is logged, and the
 // file as it holds it is kept aside before a save writes over it; the store file stays.
 TEST_F(KeyValueStoreTest, AReadOfTheWrongTypeKeepsTheFileAside) {
-    const std::string content = "{" + entry("coin", "string", "\"123\"") + "," + entry("gems", "float", "40") + "}";
+    const std::string content = std::string("{") + entry("coin", "string", "\"123\"") + "," + entry("gems", "float", "40") + "}";
     writeText(path, content);
     LogCapture log;
     KeyValueStore store(path);
@@ -564,7 +564,7 @@ TEST_F(KeyValueStoreTest, KeysAndStringsThatAreNotUtf8AreRefused) {
 // A FIFO in place of the store is never opened (that would wait for a writer): it counts as a
 // damaged file and the store starts from its copy.
 TEST_F(KeyValueStoreTest, AFifoInPlaceOfTheStoreDoesNotHang) {
-    writeText(copyPath, "{" + entry("yinsi_agree", "bool", "true") + "}");
+    writeText(copyPath, std::string("{") + entry("yinsi_agree", "bool", "true") + "}");
     ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
     const std::string file = path;
     EXPECT_TRUE(fctest::finishesInChildWithin(10, [file] {
