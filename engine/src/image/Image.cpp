@@ -43,10 +43,13 @@ struct PngHeader {
     int interlace = 0;
 };
 
-// Compressed text and colour profiles that would inflate past this are dropped, and ancillary
-// chunks (text among them) longer than this are skipped unread; no real picture carries that
-// much beside its pixels.
+// Colour profiles that would inflate past this are dropped, and ancillary chunks longer than
+// this are skipped unread; no real picture carries that much beside its pixels.
 constexpr png_alloc_size_t kMaxChunkBytes = 8u * 1024u * 1024u;
+// Text chunks, compressed or not, are skipped unread: nothing reads them, and each compressed
+// one could otherwise inflate to kMaxChunkBytes (libpng's run of 5-byte names).
+constexpr char kSkippedText[] = "tEXt\0zTXt\0iTXt";
+constexpr int kSkippedTextCount = 3;
 // Most text and unknown chunks kept from one file.
 constexpr png_uint_32 kMaxCachedChunks = 1000;
 // Deflate turns one byte into at most about 1032 (a 258-byte match in two bits).
@@ -120,9 +123,11 @@ ChunkScan scanChunks(const uint8_t* data, size_t size) {
             return scan;
         }
         if (std::memcmp(typeBytes, "IEND", 4) == 0) break;
+        const bool text = std::memcmp(typeBytes, "tEXt", 4) == 0 || std::memcmp(typeBytes, "zTXt", 4) == 0 ||
+                          std::memcmp(typeBytes, "iTXt", 4) == 0;
         if (std::memcmp(typeBytes, "IDAT", 4) == 0) {
             scan.compressed += length;
-        } else if ((typeBytes[0] & 0x20) && length > kMaxChunkBytes) {
+        } else if ((typeBytes[0] & 0x20) && !text && length > kMaxChunkBytes) {
             const std::string name(type, 4);
             if (std::find(scan.oversized.begin(), scan.oversized.end(), name) == scan.oversized.end())
                 scan.oversized.push_back(name);
@@ -132,28 +137,19 @@ ChunkScan scanChunks(const uint8_t* data, size_t size) {
     return scan;
 }
 
-/// Whether `compressed` bytes of image data could inflate to the pixels the header asks for.
-/// Deflate expands at most about 1032:1, so a 68-byte file claiming 8192 x 8192 is refused
-/// before 256 MB are allocated for it. Counted without the rows' filter bytes, which only errs
-/// towards accepting.
-bool fitsTheData(const PngHeader& header, uint64_t compressed, uint64_t* neededBytes) {
-    const int t = header.colorType;
-    const uint64_t channels = t == PNG_COLOR_TYPE_RGB ? 3 : t == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : t == PNG_COLOR_TYPE_RGBA ? 4 : 1;
-    *neededBytes = (uint64_t(header.width) * header.height * channels * uint64_t(header.bitDepth) + 7) / 8;
-    // A little slack for the zlib header and checksum.
-    return *neededBytes <= compressed * kMostDeflateRatio + 64;
-}
 
 /// Reads the chunks up to the image data and the header fields. Plain C frame around setjmp.
 bool readHeader(png_structp png, png_infop info, const char* skipped, int skippedCount, PngHeader* header) {
     if (setjmp(png_jmpbuf(png))) return false;
-    // Oversized ancillary chunks are read past in small pieces, never into memory.
+    // Text and oversized ancillary chunks are read past in small pieces, never into memory.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, reinterpret_cast<png_const_bytep>(kSkippedText),
+                                kSkippedTextCount);
     if (skippedCount > 0)
         png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, reinterpret_cast<png_const_bytep>(skipped),
                                     skippedCount);
     // Our own Limits are checked right after; libpng's default caps would only pre-empt them.
     png_set_user_limits(png, 0x7fffffffu, 0x7fffffffu);
-    // Caps what compressed text and colour profiles may inflate to.
+    // Caps what a colour profile may inflate to.
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
     png_set_chunk_cache_max(png, kMaxCachedChunks);
     png_read_info(png, info);
@@ -256,11 +252,10 @@ std::unique_ptr<Image> decodeLabelled(const uint8_t* data, size_t size, const Im
                 static_cast<unsigned>(limits.maxWidth), static_cast<unsigned>(limits.maxHeight), limits.maxBytes);
         return nullptr;
     }
-    if (uint64_t needed = 0; !fitsTheData(header, scan.compressed, &needed)) {
-        FC_LOGE(kTag, "cannot decode %s: %ux%u needs at least %llu bytes of pixel data, more than %llu bytes of "
-                "compressed image data can hold", label, static_cast<unsigned>(header.width),
-                static_cast<unsigned>(header.height), static_cast<unsigned long long>(needed),
-                static_cast<unsigned long long>(scan.compressed));
+    if (!Image::compressedDataCanHold(header.width, header.height, scan.compressed)) {
+        FC_LOGE(kTag, "cannot decode %s: %ux%u decodes to %llu bytes, more than %llu bytes of compressed image data "
+                "can hold", label, static_cast<unsigned>(header.width), static_cast<unsigned>(header.height),
+                static_cast<unsigned long long>(bytes), static_cast<unsigned long long>(scan.compressed));
         return nullptr;
     }
     if (!setUpTransforms(rs.png, rs.info, &header)) {
@@ -307,6 +302,13 @@ void Image::setPixel(uint32_t x, uint32_t y, uint32_t rgba) {
     p[1] = static_cast<uint8_t>(rgba >> 16);
     p[2] = static_cast<uint8_t>(rgba >> 8);
     p[3] = static_cast<uint8_t>(rgba);
+}
+
+bool Image::compressedDataCanHold(uint32_t width, uint32_t height, uint64_t compressedBytes) {
+    // Against the decoded RGBA8 size, which is what is allocated: a 1-bit file holds 32 pixels
+    // per byte of raw data. A little slack for the zlib header and checksum.
+    using Wide = unsigned __int128; // neither side may wrap
+    return Wide(width) * height * 4u <= Wide(compressedBytes) * kMostDeflateRatio + 64;
 }
 
 std::unique_ptr<Image> Image::decodePng(const uint8_t* data, size_t size, const Limits& limits) {

@@ -183,3 +183,37 @@ TEST_F(TrophyViewTest, CancelledDragIsSavedToo) {
 }
 
 } // namespace
+
+// A stored place comes from the store's file: one outside the window puts the cup where a drag
+// would have stopped it, so it can always be reached; places inside stay as they are.
+TEST_F(TrophyViewTest, AStoredPlaceOutsideTheWindowIsHeldInsideLikeADrag) {
+    struct Case {
+        const char* what;
+        int x, y;
+        int xEdge, yEdge; // -1 low edge, 1 high edge, 0 the stored value
+    };
+    const Case cases[] = {
+        {"the ends of the int range", 2147483647, -2147483648, 1, -1},
+        {"far left", -5000, 400, -1, 0},
+        {"far above", 340, 99999, 0, 1},
+        {"inside", 300, 500, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startWith({3});
+        TrophyManager::getInstance().getTrophyList()[2].x = c.x;
+        TrophyManager::getInstance().getTrophyList()[2].y = c.y;
+        showRoom();
+        engine::Node* cup3 = cup(3);
+        const engine::Vec2 low = root->convertToNodeSpace({0.f, 0.f});
+        const engine::Vec2 high = root->convertToNodeSpace({1080.f, 1920.f});
+        const float hw = cup3->getContentSize().width / 2.f, hh = cup3->getContentSize().height / 2.f;
+        const float x = c.xEdge < 0 ? low.x + hw : c.xEdge > 0 ? high.x - hw : float(c.x);
+        const float y = c.yEdge < 0 ? low.y + hh : c.yEdge > 0 ? high.y - hh : float(c.y);
+        EXPECT_NEAR(cup3->getPositionX(), x, 0.01f);
+        EXPECT_NEAR(cup3->getPositionY(), y, 0.01f);
+        // And it can be picked up there.
+        touches().tap(at(cup3));
+        EXPECT_EQ(room->getClickNode(), cup3);
+    }
+}
