@@ -32,6 +32,19 @@ void MoxiSoundManager::onStopLoopEffect(const std::string& file) {
     loopEffects_.erase(oldest);
 }
 
+void MoxiSoundManager::stopLoopChannel(engine::EffectId channel) {
+    auto entry = std::find_if(loopEffects_.begin(), loopEffects_.end(),
+                              [channel](const LOOPEFFECT& e) { return e.channel == channel; });
+    if (entry == loopEffects_.end()) return;
+    audio().stopEffect(entry->channel);
+    loopEffects_.erase(entry);
+}
+
+bool MoxiSoundManager::isLoopListed(engine::EffectId channel) const {
+    return std::any_of(loopEffects_.begin(), loopEffects_.end(),
+                       [channel](const LOOPEFFECT& e) { return e.channel == channel; });
+}
+
 void MoxiSoundManager::onStopAllEffect() { audio().stopAllEffects(); }
 
 void MoxiSoundManager::onStopAllLoopEffect() {

@@ -29,6 +29,9 @@ public:
     /// left over from an earlier scene, already quiet, counts like any other); an unknown name is
     /// ignored.
     void onStopLoopEffect(const std::string& file);
+    /// Stops the loop effect on that channel and forgets it, if it is still listed.
+    void stopLoopChannel(engine::EffectId channel);
+    bool isLoopListed(engine::EffectId channel) const;
     /// Stops every effect; the loop list stays as it is. The scene switch calls it.
     void onStopAllEffect();
     /// Stops every loop effect's channel and forgets them all.

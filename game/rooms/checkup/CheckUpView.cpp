@@ -206,7 +206,7 @@ void CheckUpView::onListen() {
     engine::LoadingBar* bar = heartBar();
     if (bar) bar->setPercent(0.f);
     MoxiEffectLayer::getInstance()->removeClickHead();
-    MoxiSoundManager::getInstance().onPlayLoopEffect(kHeartLoop);
+    playLoopEffect(kHeartLoop);
     if (Node* heart = room::path(getUINode(), {"tingzhenqi", "xin"})) {
         heart->runAction(engine::RepeatForever::create(
             engine::Sequence::createWith(engine::ScaleTo::create(0.5f, 1.3f), engine::ScaleTo::create(0.5f, 1.2f))));

@@ -149,7 +149,7 @@ void ToolTrayView::addNozzle(const char* particles, float x, float y, float scal
         const engine::Size size = copy->getContentSize();
         system->setPosition(size.width * x, size.height * y);
     }
-    MoxiSoundManager::getInstance().onPlayLoopEffect(loop);
+    playLoopEffect(loop);
 }
 
 void ToolTrayView::playPetVoice() {

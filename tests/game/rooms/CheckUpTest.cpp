@@ -432,4 +432,37 @@ TEST_F(CheckUpTest, LeavingTheHospitalTakesTheHintHandsAlong) {
     EXPECT_EQ(MoxiEffectLayer::getInstance()->getChildByName("click_head"), nullptr);
 }
 
+// The heartbeat loops while the bar fills; leaving the hospital then (the bar's map button is
+// a switch) silences it. Twice left, the third visit's full bar must still end its own
+// heartbeat: the loops of the rooms left behind are not kept listed to take the stops by name.
+TEST_F(CheckUpTest, AHeartbeatLeftBehindTwiceStillEndsOnTheThirdVisit) {
+    auto heartsSounding = [this] {
+        int n = 0;
+        for (engine::EffectId id : sound().liveEffects())
+            for (const engine::AudioCall& c : sound().callsOf(engine::AudioOp::PlayEffect))
+                n += c.effect == id && c.file.name == "heart.mp3";
+        return n;
+    };
+    auto listen = [this] {
+        ASSERT_GE(framesUntilOpen(), 0);
+        tap("tingzhenqi");
+        ASSERT_NE(checkUp(), nullptr);
+        ASSERT_EQ(checkUp()->getHeartPercent(), 0);
+    };
+    enterHospital(1);
+    for (int visit = 1; visit <= 2; ++visit) {
+        listen();
+        advance(1.0);
+        ASSERT_EQ(heartsSounding(), 1) << "visit " << visit;
+        reenterHospital(1);
+        EXPECT_EQ(heartsSounding(), 0) << "visit " << visit;
+        EXPECT_TRUE(MoxiSoundManager::getInstance().getLoopEffects().empty()) << "visit " << visit;
+    }
+    listen();
+    advance(4.0); // 20 ticks of 0.2 s fill the bar
+    EXPECT_FLOAT_EQ(heartBar()->getPercent(), 100.f);
+    EXPECT_EQ(heartsSounding(), 0) << "the full bar ends the heartbeat of this visit";
+    EXPECT_TRUE(MoxiSoundManager::getInstance().getLoopEffects().empty());
+}
+
 } // namespace
