@@ -9,7 +9,6 @@
 #include "engine/action/CallFunc.h"
 #include "engine/action/DelayTime.h"
 #include "engine/base/RefPtr.h"
-#include "engine/image/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/sprite/Sprite.h"
@@ -30,12 +29,13 @@ engine::Sprite* createSpinner() {
 
 engine::Sprite* addIcon(engine::Node* slot, const AppIcon& icon, bool plusOne) {
     if (!slot || !icon || icon->empty()) return nullptr;
-    auto* sprite = engine::Sprite::createWithTexture(engine::Texture2D::create(*icon));
+    // Every tile showing the icon draws the one texture.
+    auto* sprite = engine::Sprite::createWithTexture(icon.get());
     if (!sprite) return nullptr;
     const engine::Size box = slot->getContentSize();
     const float extra = plusOne ? 1.f : 0.f;
-    const float w = static_cast<float>(icon->width()) + extra;
-    const float h = static_cast<float>(icon->height()) + extra;
+    const float w = static_cast<float>(icon->getPixelsWide()) + extra;
+    const float h = static_cast<float>(icon->getPixelsHigh()) + extra;
     sprite->setPosition(box.width / 2.f, box.height / 2.f);
     sprite->setScale(box.width / w, box.height / h);
     slot->addChild(sprite, -1);
