@@ -12,6 +12,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/text/Utf8.h"
 #include "engine/ui/Label.h"
 
 #include <algorithm>
@@ -43,7 +44,39 @@ engine::Sprite* addIcon(engine::Node* slot, const AppIcon& icon, bool plusOne) {
 }
 
 void setName(engine::Node* slot, const std::string& text) {
-    if (auto* label = dynamic_cast<engine::Label*>(child(slot, kNameLabel))) label->setString(text);
+    if (auto* label = dynamic_cast<engine::Label*>(child(slot, kNameLabel))) {
+        showName(label, text, slot->getContentSize().width);
+    }
+}
+
+void showName(engine::Label* label, const std::string& name, float width) {
+    if (!label) return;
+    const bool wraps = label->getAreaWidth() > 0.f;
+    if (wraps) width = label->getAreaWidth();
+    // No slot holds more characters; the rest is never measured.
+    constexpr std::size_t kMostCharacters = 256;
+    std::u32string text = engine::decodeUtf8(name);
+    if (text.size() > kMostCharacters) text.resize(kMostCharacters);
+    for (char32_t& c : text) {
+        const bool control = c < 0x20 || (c >= 0x7f && c <= 0x9f);
+        if (control || c == 0x2028 || c == 0x2029) c = U' ';
+    }
+    auto fits = [&](std::size_t count) {
+        label->setString(engine::encodeUtf8(std::u32string_view(text).substr(0, count)));
+        return label->getLineCount() <= (wraps ? kNameLines : 1) && label->getTextSize().width <= width;
+    };
+    if (fits(text.size())) return;
+    // The longest start that fits: the shown width only grows with the characters taken.
+    std::size_t good = 0, bad = text.size();
+    while (bad - good > 1) {
+        const std::size_t mid = good + (bad - good) / 2;
+        if (fits(mid)) {
+            good = mid;
+        } else {
+            bad = mid;
+        }
+    }
+    fits(good);
 }
 
 std::string utf8Prefix(const std::string& text, std::size_t bytes) {
