@@ -486,6 +486,33 @@ TEST_F(PanelsTest, AnIconAnsweredWithAnErrorLeavesItsSlotWithoutPictureAndTheOth
     EXPECT_EQ(apps().TuiChuList[1].app_icon->getPixelsWide(), 16);
 }
 
+TEST_F(PanelsTest, ALinkWithAControlCharacterOrOverTwoKibibytesNeverReachesTheHost) {
+    const std::string longLink = "market://details?id=" + std::string(2048 - 19, 'a');
+    const auto app = [&](const std::string& name, const std::string& link) {
+        return "{\"app_name\":\"" + name + "\",\"app_link\":\"" + link + "\",\"app_image\":\"" + server.base() + "/icon/" + name + ".png\"}";
+    };
+    server.answer(kExitList, 200,
+                  "{\"data\":{\"apps\":[" + app("nul", "market://details?id=a\\u0000b") + "," +
+                      app("tab", "https://a.test/\\tx") + "," + app("long", longLink) + "]}}");
+    server.answer(kNewList, 200, appList(server.base(), "new", 1));
+    server.answer(kHotList, 200, appList(server.base(), "hot", 1));
+    for (const char* icon : {"/icon/nul.png", "/icon/tab.png", "/icon/long.png"}) {
+        server.answer(icon, PromoTestServer::Reply{200, pngBody(20, 20), "image/png"});
+    }
+    start();
+    pumpSeconds(3.5);
+    backKey();
+    pumpSeconds(1.0);
+    ASSERT_EQ(apps().TuiChuList.size(), 3u);
+    EXPECT_EQ(apps().TuiChuList[0].app_link.size(), std::string("market://details?id=a").size() + 2);
+    EXPECT_EQ(apps().TuiChuList[2].app_link.size(), 2049u);
+    for (const char* name : {"nul", "tab", "long"}) {
+        tap(std::string("tuichu_shu/gengduo/") + name);
+        frames(1);
+    }
+    EXPECT_TRUE(appCalls().empty());
+}
+
 TEST_F(PanelsTest, NamesFromTheServerStayInsideTheirSlots) {
     const std::string wide(10000, 'W');
     std::string han;
