@@ -101,8 +101,14 @@ engine::ScrollView* YinSiZhengCeKuangView::getScrollView() const {
     return dynamic_cast<engine::ScrollView*>(getChildByName("scroll_view"));
 }
 
+YinSiZhengCeKuangView::~YinSiZhengCeKuangView() {
+    if (engine::ScrollView* scroll = getScrollView()) scroll->setDelegate(nullptr);
+}
+
 void YinSiZhengCeKuangView::onEnter() {
     if (bannerScene()) MoxiSDKManager::hideBanner();
+    // The pieces follow the scroll while the box is on screen.
+    if (engine::ScrollView* scroll = getScrollView()) scroll->setDelegate(this);
     SUIView::onEnter();
 }
 
@@ -189,7 +195,7 @@ void YinSiZhengCeKuangView::addNeiRong() {
     const float content = std::max((h + 50.f) * ui->getScaleX() + win.height * 0.25f, scroll->getViewSize().height);
     scroll->setContainerSize({win.width, content});
     ui->setPositionY(ui->getPositionY() + content - win.height);
-    scroll->setDelegate(this);
+    if (isRunning()) scroll->setDelegate(this);
     scroll->setContentOffset(scroll->minContainerOffset(), false);
     showVisiblePieces();
 }

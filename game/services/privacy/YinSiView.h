@@ -54,6 +54,7 @@ public:
     static constexpr const char* kPiecesName = "info_pieces";
 
     static YinSiZhengCeKuangView* create();
+    ~YinSiZhengCeKuangView() override;
 
     void onEnter() override;
     void onExit() override;

@@ -254,8 +254,21 @@ TEST_F(PrivacyTest, ALongPolicyIsDrawnToItsEndInPiecesOfAtMost2048Pixels) {
     }
     EXPECT_GT(dark, 5) << "the last line is drawn where it lies on screen";
 
+    // A box opened once the text is there follows its scroll the same way.
+    tap("close");
+    pump(2);
+    MoxiSDKManager::onYinSiZhengCe();
+    frames(1);
+    YinSiZhengCeKuangView* again = box();
+    ASSERT_NE(again, nullptr);
+    again->getScrollView()->setContentOffset(again->getScrollView()->maxContainerOffset(), false);
+    engine::Node* piecesAgain = again->getUINode()->getChildByName(YinSiZhengCeKuangView::kPiecesName);
+    ASSERT_NE(piecesAgain, nullptr);
+    EXPECT_NE(piecesAgain->getChildByTag(last / perPiece), nullptr);
+    EXPECT_EQ(piecesAgain->getChildByTag(0), nullptr);
+
     // Nothing drawn in the box holds a taller picture of text than a piece.
-    std::vector<engine::Node*> open{shown};
+    std::vector<engine::Node*> open{again};
     while (!open.empty()) {
         engine::Node* n = open.back();
         open.pop_back();
