@@ -368,8 +368,12 @@ TEST_F(AppListTest, IconsAreKeptAtMostTwoHundredFiftySixPixelsASideAndThirtyTwoM
     server.answer(kNewList, 200, "{\"data\":{\"apps\":[" + list + "]}}");
     apps().addXinAppHttp();
     pump(2);
-    for (int i = 0; i < int(std::size(shapes)); ++i) apps().addPngHttp(i);
-    pump(3);
+    // A few at a time: the test server takes only so many connections at once.
+    for (int i = 0; i < int(std::size(shapes)); ++i) {
+        apps().addPngHttp(i);
+        pump(1);
+    }
+    pump(1);
     std::size_t bytes = 0;
     for (std::size_t i = 0; i < std::size(shapes); ++i) {
         SCOPED_TRACE(i);
@@ -391,8 +395,11 @@ TEST_F(AppListTest, IconsAreKeptAtMostTwoHundredFiftySixPixelsASideAndThirtyTwoM
     pump(2);
     ASSERT_EQ(apps().HuoBaoList.size(), 129u);
     engine::LogCapture log;
-    for (int i = 0; i < 129; ++i) apps().addPngHttp3(i);
-    pump(3);
+    for (int i = 0; i < 129; ++i) {
+        apps().addPngHttp3(i);
+        if (i % 4 == 3) pump(1);
+    }
+    pump(2);
     int pictures = 0, without = 0;
     for (const APP_TYPE& app : apps().HuoBaoList) {
         ASSERT_TRUE(app.app_icon);
