@@ -19,6 +19,17 @@
 namespace fctest {
 namespace {
 
+/// Sees every reply the shared client delivers while it lives.
+class ReplyWatch {
+public:
+    explicit ReplyWatch(engine::HttpClient::Observer observer) {
+        engine::HttpClient::getInstance().setObserver(std::move(observer));
+    }
+    ~ReplyWatch() { engine::HttpClient::getInstance().setObserver(nullptr); }
+    ReplyWatch(const ReplyWatch&) = delete;
+    ReplyWatch& operator=(const ReplyWatch&) = delete;
+};
+
 class AppListTest : public PromoFixture {
 protected:
     AppManager& apps() { return AppManager::getInstance(); }
@@ -226,12 +237,13 @@ TEST_F(AppListTest, TheIconLoopFetchesOneAtATimeInItsOrderAtMostFiveASecond) {
     server.answer("/icon/hot0.png", 500, "down");
     // When each icon reply arrives: one frame after its request.
     std::vector<double> arrived;
-    engine::HttpClient::getInstance().setObserver([&](const engine::HttpResponse& r) {
-        if (r.url.find("/icon/") != std::string::npos) arrived.push_back(engine::Director::getInstance().getTotalTime());
-    });
-    start();
-    pumpSeconds(1.3);
-    engine::HttpClient::getInstance().setObserver(nullptr);
+    {
+        ReplyWatch watch([&](const engine::HttpResponse& r) {
+            if (r.url.find("/icon/") != std::string::npos) arrived.push_back(engine::Director::getInstance().getTotalTime());
+        });
+        start();
+        pumpSeconds(1.3);
+    }
 
     std::vector<std::string> icons;
     for (const std::string& hit : server.allHits()) {
@@ -247,6 +259,9 @@ TEST_F(AppListTest, TheIconLoopFetchesOneAtATimeInItsOrderAtMostFiveASecond) {
     }
     ASSERT_TRUE(apps().isIconLoopRunning());
     AppManager& m = apps();
+    ASSERT_EQ(m.TuiChuList.size(), 3u);
+    ASSERT_EQ(m.XinList.size(), 2u);
+    ASSERT_EQ(m.HuoBaoList.size(), 2u);
     ASSERT_TRUE(m.TuiChuList[2].app_icon);
     EXPECT_TRUE(m.TuiChuList[2].app_icon->empty()) << "an address that is not http(s) is given up at once";
     ASSERT_TRUE(m.XinList[1].app_icon);
@@ -297,9 +312,7 @@ TEST_F(AppListTest, FailingIconsAreAskedForOnTheLoopsBackoffNotOnEveryTick) {
     // An empty title: no panel of its own asks for icons.
     MoxiViewRegistry::getInstance().setSceneView(SCENE_HOME, [] { return MoxiBaseView::create(); });
     int icons = 0;
-    engine::HttpClient::getInstance().setObserver([&](const engine::HttpResponse& r) {
-        icons += r.url.find("/icon/") != std::string::npos;
-    });
+    ReplyWatch watch([&](const engine::HttpResponse& r) { icons += r.url.find("/icon/") != std::string::npos; });
     start();
     // The loop waits 1, 2, 4, 8, 16 and 32 s after its failures: requests at about 0, 1, 3, 7,
     // 15, 31 and 63 s (each wait counted from its reply's frame), not one every tick.
@@ -310,7 +323,7 @@ TEST_F(AppListTest, FailingIconsAreAskedForOnTheLoopsBackoffNotOnEveryTick) {
     // From then on one a minute.
     pumpSeconds(120.0);
     EXPECT_EQ(icons, 9);
-    engine::HttpClient::getInstance().setObserver(nullptr);
+    ASSERT_EQ(apps().TuiChuList.size(), 1u);
     EXPECT_TRUE(apps().TuiChuList[0].app_icon) << "an error answer is a failed icon";
 }
 
@@ -368,6 +381,7 @@ TEST_F(AppListTest, IconsAreKeptAtMostTwoHundredFiftySixPixelsASideAndThirtyTwoM
     server.answer(kNewList, 200, "{\"data\":{\"apps\":[" + list + "]}}");
     apps().addXinAppHttp();
     pump(2);
+    ASSERT_EQ(apps().XinList.size(), std::size(shapes));
     // A few at a time: the test server takes only so many connections at once.
     for (int i = 0; i < int(std::size(shapes)); ++i) {
         apps().addPngHttp(i);

@@ -82,6 +82,11 @@ protected:
         }
         return out;
     }
+    /// The tiles of grid row `row` of an app wall, or null while that row is not there.
+    static engine::Node* tilesOf(const AppView* wall, int row) {
+        engine::Node* grid = wall ? promoviews::child(promoviews::child(wall->getUINode(), "gundong"), "gengduo") : nullptr;
+        return promoviews::child(grid ? grid->getChildByTag(row) : nullptr, "gengduo");
+    }
     static engine::Sprite* iconOf(const engine::Node* slot) {
         for (engine::Node* c : slot->getChildren()) {
             if (c->getLocalZOrder() == -1) return dynamic_cast<engine::Sprite*>(c);
@@ -403,7 +408,9 @@ TEST_F(PanelsTest, NewBadgesSitOnTheDrawnRowsSlotsAndOnTheTilesOfTheHotListsEntr
         engine::Node* grid = wall->getUINode()->getChildByName("gundong")->getChildByName("gengduo");
         ASSERT_EQ(grid->getChildrenCount(), 3u);
         for (int i = 0; i < 9; ++i) {
-            engine::Node* tile = grid->getChildByTag(i / 4)->getChildByName("gengduo")->getChildren()[std::size_t(i % 4)];
+            engine::Node* row = tilesOf(wall, i / 4);
+            ASSERT_NE(row, nullptr) << "row " << i / 4;
+            engine::Node* tile = row->getChildren()[std::size_t(i % 4)];
             ASSERT_TRUE(tile->isVisible()) << "tile " << i;
             EXPECT_EQ(tile->getName(), "hot" + std::to_string(i));
             const bool badge = i == 0 || i == 2 || i == 5 || i == 7 || i == 8;
@@ -437,7 +444,8 @@ TEST_F(PanelsTest, EveryTileShowingAnIconDrawsItsOneTexture) {
         auto* wall = AppView::create();
         running()->addChild(wall);
         pumpSeconds(2.5);
-        engine::Node* tiles = wall->getUINode()->getChildByName("gundong")->getChildByName("gengduo")->getChildByTag(0)->getChildByName("gengduo");
+        engine::Node* tiles = tilesOf(wall, 0);
+        ASSERT_NE(tiles, nullptr);
         for (int t = 0; t < 2; ++t) {
             engine::Sprite* icon = iconOf(tiles->getChildren()[std::size_t(t)]);
             ASSERT_NE(icon, nullptr);
@@ -447,6 +455,7 @@ TEST_F(PanelsTest, EveryTileShowingAnIconDrawsItsOneTexture) {
         frames(1);
     }
     EXPECT_EQ(server.hits("/icon/twin.png"), 1);
+    ASSERT_EQ(apps().HuoBaoList.size(), 2u);
     for (engine::Texture2D* texture : shown) EXPECT_EQ(texture, apps().HuoBaoList[0].app_icon.get());
 }
 
@@ -470,8 +479,7 @@ TEST_F(PanelsTest, AnIconAnsweredWithAnErrorLeavesItsSlotWithoutPictureAndTheOth
     pumpSeconds(3.0);
     auto* wall = dynamic_cast<AppView*>(running()->getChildByName("app_view"));
     ASSERT_NE(wall, nullptr);
-    engine::Node* tiles = wall->getUINode()->getChildByName("gundong")->getChildByName("gengduo")->getChildByTag(0)->getChildByName("gengduo");
-    const auto shown = shownChildren(tiles);
+    const auto shown = shownChildren(tilesOf(wall, 0));
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(iconOf(shown[0]), nullptr);
     EXPECT_NE(iconOf(shown[1]), nullptr);
@@ -482,6 +490,7 @@ TEST_F(PanelsTest, AnIconAnsweredWithAnErrorLeavesItsSlotWithoutPictureAndTheOth
     server.answer("/icon/exit1.png", PromoTestServer::Reply{200, pngBody(16, 16), "image/png"});
     pumpSeconds(10.0);
     EXPECT_GT(server.hits("/icon/exit1.png"), asked);
+    ASSERT_EQ(apps().TuiChuList.size(), 3u);
     ASSERT_TRUE(apps().TuiChuList[1].app_icon);
     EXPECT_EQ(apps().TuiChuList[1].app_icon->getPixelsWide(), 16);
 }
@@ -541,6 +550,7 @@ TEST_F(PanelsTest, NamesFromTheServerStayInsideTheirSlots) {
     pumpSeconds(1.0);
     engine::Node* exitSlot = shownChildren(find("tuichu_shu/gengduo")).at(0);
     EXPECT_EQ(exitSlot->getName(), wide) << "the node keeps the whole name, for the tap";
+    ASSERT_NE(label(exitSlot), nullptr);
     expectInside(label(exitSlot), "exit dialog");
     EXPECT_EQ(label(exitSlot)->getString().find_first_not_of('W'), std::string::npos);
 
@@ -549,9 +559,11 @@ TEST_F(PanelsTest, NamesFromTheServerStayInsideTheirSlots) {
     auto* wall = dynamic_cast<AppView*>(running()->getChildByName("app_view"));
     ASSERT_NE(wall, nullptr);
     engine::Node* newSlot = shownChildren(wall->getUINode()->getChildByName("gundong")->getChildByName("xin")).at(0);
+    ASSERT_NE(label(newSlot), nullptr);
     EXPECT_EQ(label(newSlot)->getString(), "tab here and  there");
     expectInside(label(newSlot), "app wall, new");
-    engine::Node* tile = wall->getUINode()->getChildByName("gundong")->getChildByName("gengduo")->getChildByTag(0)->getChildByName("gengduo")->getChildren()[0];
+    engine::Node* tile = shownChildren(tilesOf(wall, 0)).at(0);
+    ASSERT_NE(label(tile), nullptr);
     expectInside(label(tile), "app wall, grid");
     EXPECT_EQ(engine::decodeUtf8(label(tile)->getString()).find_first_not_of(U'名'), std::u32string::npos);
     wall->removeFromParent();
