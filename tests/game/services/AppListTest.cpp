@@ -369,7 +369,9 @@ TEST_F(AppListTest, IconsAreKeptAtMostTwoHundredFiftySixPixelsASideAndThirtyTwoM
         unsigned w, h;
         int keptW, keptH;
     };
-    const Shape shapes[] = {{2048, 2048, 256, 256}, {2048, 1024, 256, 128}, {100, 2048, 13, 256}, {256, 256, 256, 256}, {40, 30, 40, 30}};
+    // A file over 2048 pixels a side is not read at all: shown without picture.
+    const Shape shapes[] = {{2048, 2048, 256, 256}, {2048, 1024, 256, 128}, {100, 2048, 13, 256}, {256, 256, 256, 256},
+                            {40, 30, 40, 30},       {2049, 10, 0, 0},       {10, 2049, 0, 0}};
     std::string list;
     for (std::size_t i = 0; i < std::size(shapes); ++i) {
         const std::string name = "s" + std::to_string(i);
@@ -393,6 +395,7 @@ TEST_F(AppListTest, IconsAreKeptAtMostTwoHundredFiftySixPixelsASideAndThirtyTwoM
         SCOPED_TRACE(i);
         const AppIcon& icon = apps().XinList[i].app_icon;
         ASSERT_TRUE(icon);
+        EXPECT_EQ(icon->empty(), shapes[i].keptW == 0);
         EXPECT_EQ(icon->getPixelsWide(), shapes[i].keptW);
         EXPECT_EQ(icon->getPixelsHigh(), shapes[i].keptH);
         bytes += std::size_t(shapes[i].keptW) * std::size_t(shapes[i].keptH) * 4u;
