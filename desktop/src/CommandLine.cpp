@@ -85,6 +85,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
         {"--data", [&](const std::string& v) { o.dataDir = v; return std::string(); }},
         {"--promo",
          [&](const std::string& v) {
+             o.promoGiven = true;
              if (v == "embedded") {
                  o.promo = PromoMode::Embedded;
              } else if (v == "off") {
@@ -203,8 +204,9 @@ Plays the game in a window, or headless with a fixed clock.
   --data DIR            writable folder with the key-value store
                         (default: a folder in the user's data directory)
   --promo URL|embedded|off
-                        promotion server base address; "embedded" (default) serves the
-                        sample lists from 127.0.0.1, "off" sends nothing anywhere real
+                        promotion server base address; "embedded" (default, unless
+                        FC_PROMO_BASE_URL is set) serves the sample lists from 127.0.0.1,
+                        "off" sends nothing anywhere real
   --seconds S           stop after S seconds of game time (default: when the script ends)
   --script FILE         play the commands of FILE (see docs/runner.md)
   --record DIR          write a PNG of the picture every N frames into DIR

@@ -208,7 +208,12 @@ bool Runner::setUp() {
     engine::HostBridge::getInstance().setBackend(hostBackend_);
 
     std::string promoUrl = kPromoOffAddress;
-    if (options_.promo == PromoMode::Url) {
+    const char* userUrl = std::getenv("FC_PROMO_BASE_URL");
+    if (userUrl) promoEnvBefore_ = std::string(userUrl);
+    if (!options_.promoGiven && userUrl && *userUrl) {
+        // The user's own setting stands unless --promo says otherwise.
+        promoUrl = userUrl;
+    } else if (options_.promo == PromoMode::Url) {
         promoUrl = options_.promoUrl;
     } else if (options_.promo == PromoMode::Embedded) {
         promo_ = std::make_unique<PromoServer>((fs::path(assetsDir_) / "promo").string());
@@ -219,6 +224,7 @@ bool Runner::setUp() {
         }
     }
     ::setenv("FC_PROMO_BASE_URL", promoUrl.c_str(), 1);
+    promoEnvSet_ = true;
     std::printf("runner: promotion server %s\n", promoUrl.c_str());
 
     engine::HttpClient::getInstance().setObserver([this](const engine::HttpResponse& r) {
@@ -351,6 +357,15 @@ void Runner::tearDown() {
     // Work still queued for the game records nothing once the run is over.
     hostFrame_->open = false;
     if (promo_) promo_->stop();
+    // The address was this run's; a later run in the same process starts from the user's own.
+    if (promoEnvSet_) {
+        if (promoEnvBefore_) {
+            ::setenv("FC_PROMO_BASE_URL", promoEnvBefore_->c_str(), 1);
+        } else {
+            ::unsetenv("FC_PROMO_BASE_URL");
+        }
+        promoEnvSet_ = false;
+    }
     engine::HttpClient::getInstance().setObserver(nullptr);
     engine::HostBridge::getInstance().setBackend(nullptr);
     if (sounds_) {

@@ -1,6 +1,7 @@
 // The runner in-process with a host driver standing in for the game's start-up: checks what
 // reaches the game (start, touches, keys) and what the state dump reports back.
 #include "app/MoxiGame.h"
+#include "desktop/CommandLine.h"
 #include "desktop/Runner.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -19,9 +20,13 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <rapidjson/document.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -253,6 +258,73 @@ TEST(RunnerWithDriver, DrivesTheGameAndDumpsWhatItDid) {
     }
     EXPECT_EQ(input[0]["x"].GetDouble(), 250.0);
     EXPECT_EQ(input[0]["y"].GetDouble(), 535.0);
+    engine::Director::getInstance().reset();
+    MoxiGame::resetForTesting();
+}
+
+TEST(RunnerWithDriver, AUserSetPromotionAddressStandsUnlessPromoIsGiven) {
+    // The user's own promotion server, on loopback.
+    httplib::Server own;
+    std::atomic<int> asked{0};
+    own.Get(R"(/.*)", [&](const httplib::Request&, httplib::Response& res) {
+        ++asked;
+        res.set_content("{}", "application/json");
+    });
+    own.set_keep_alive_max_count(1); // stopping never waits on a kept-alive connection
+    const int port = own.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { own.listen_after_bind(); });
+    for (int i = 0; i < 2000 && !own.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::string mine = "http://127.0.0.1:" + std::to_string(port);
+
+    // One short run with `args`; the game's own request tells where its promotion server is.
+    auto runWith = [&](const std::vector<std::string>& args) {
+        asked = 0;
+        engine::Director::getInstance().reset();
+        engine::KeyValueStore::resetInstance();
+        MoxiGame::resetForTesting();
+        FakeGame game;
+        engine::HostBridge::getInstance().setDriver(&game);
+        fctest::TempDir dir;
+        dir.write("play.txt", "wait 0.1\n");
+        desktop::CommandLineResult parsed = desktop::parseCommandLine(args);
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+        desktop::RunnerOptions options = parsed.options;
+        options.dataDir = (dir.path() / "data").string();
+        options.scriptFile = (dir.path() / "play.txt").string();
+        int status = 0;
+        {
+            desktop::Runner runner(options, FC_ASSET_PACK_DIR);
+            status = runner.run();
+        }
+        engine::HostBridge::getInstance().setDriver(nullptr);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(game.httpStatus > 0, args.back() != "off") << "the game's request is answered where it went";
+    };
+    struct Case {
+        std::vector<std::string> args;
+        bool reachesMine;
+    };
+    const Case cases[] = {
+        {{"--headless"}, true},
+        {{"--headless", "--promo", "embedded"}, false},
+        {{"--headless", "--promo", "off"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        ::setenv("FC_PROMO_BASE_URL", mine.c_str(), 1);
+        runWith(c.args);
+        EXPECT_EQ(asked.load() > 0, c.reachesMine);
+        ASSERT_NE(std::getenv("FC_PROMO_BASE_URL"), nullptr);
+        EXPECT_EQ(std::getenv("FC_PROMO_BASE_URL"), mine) << "the setting is the user's again after the run";
+    }
+    // Without a setting of the user's, none is left behind either.
+    ::unsetenv("FC_PROMO_BASE_URL");
+    runWith({"--headless", "--promo", "off"});
+    EXPECT_EQ(std::getenv("FC_PROMO_BASE_URL"), nullptr);
+    ::unsetenv("FC_PROMO_BASE_URL");
+    own.stop();
+    serving.join();
     engine::Director::getInstance().reset();
     MoxiGame::resetForTesting();
 }

@@ -28,6 +28,8 @@ struct RunnerOptions {
     std::string dataDir;   ///< empty: a folder in the user's data directory
     PromoMode promo = PromoMode::Embedded;
     std::string promoUrl;  ///< PromoMode::Url only
+    /// `--promo` was given; without it a FC_PROMO_BASE_URL the user set is kept.
+    bool promoGiven = false;
     std::optional<double> seconds;
     std::string scriptFile;
     std::string recordDir;

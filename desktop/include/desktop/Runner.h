@@ -6,6 +6,7 @@
 #include "desktop/StateDump.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,9 @@ private:
     std::shared_ptr<engine::StandInHostBackend> hostBackend_;
     std::unique_ptr<StandInHost> host_;
     std::unique_ptr<PromoServer> promo_;
+    /// FC_PROMO_BASE_URL as it was before the run set it (none: unset), put back at the end.
+    std::optional<std::string> promoEnvBefore_;
+    bool promoEnvSet_ = false;
     std::unique_ptr<Window> window_;
     const engine::RecordingAudioBackend* sounds_ = nullptr;
     std::vector<HttpEntry> http_;

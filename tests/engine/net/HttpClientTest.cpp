@@ -452,10 +452,17 @@ TEST(HttpClientTls, CertificatesAreCheckedAgainstTheConfiguredBundle) {
     const std::string key = fctest::sourcePath("tests/engine/net/data/loopback-key.pem").string();
     httplib::SSLServer server(cert.c_str(), key.c_str());
     ASSERT_TRUE(server.is_valid());
+    ScriptedServer plain; // the same answers over plain http
+    ASSERT_TRUE(plain.ok());
+    int port = 0;
     server.Get("/json", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("{}", "application/json");
     });
-    const int port = server.bind_to_any_port("127.0.0.1");
+    server.Get("/to-plain", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(plain.url("/json")); });
+    server.Get("/to-secure", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("https://127.0.0.1:" + std::to_string(port) + "/json");
+    });
+    port = server.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port, 0);
     std::thread thread([&] { server.listen_after_bind(); });
     ASSERT_TRUE(waitFor([&] { return server.is_running(); }));
@@ -465,11 +472,14 @@ TEST(HttpClientTls, CertificatesAreCheckedAgainstTheConfiguredBundle) {
         std::string bundle; // empty: the system's bundle, which does not know our certificate
         std::string host;
         bool succeed;
+        const char* path = "/json";
     };
     const Case cases[] = {
         {"unknown issuer is refused", "", "127.0.0.1", false},
         {"trusted through the bundle", cert, "127.0.0.1", true},
         {"bundle file missing", "/nonexistent/ca.pem", "127.0.0.1", false},
+        {"a redirect down to plain http is refused", cert, "127.0.0.1", false, "/to-plain"},
+        {"a redirect that stays on https is followed", cert, "127.0.0.1", true, "/to-secure"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -479,7 +489,7 @@ TEST(HttpClientTls, CertificatesAreCheckedAgainstTheConfiguredBundle) {
         client.setCaBundlePath(c.bundle);
         HttpResponse got;
         int calls = 0;
-        client.send({"https://" + c.host + ":" + std::to_string(port) + "/json", "tls", {}},
+        client.send({"https://" + c.host + ":" + std::to_string(port) + c.path, "tls", {}},
                     [&](const HttpResponse& r) {
                         got = r;
                         ++calls;
@@ -492,8 +502,9 @@ TEST(HttpClientTls, CertificatesAreCheckedAgainstTheConfiguredBundle) {
         if (c.succeed) {
             EXPECT_EQ(got.bodyText(), "{}");
         } else {
-            EXPECT_EQ(got.statusCode, 0);
-            EXPECT_TRUE(got.body.empty());
+            // The redirect's own answer is all there is: the plain server is never asked.
+            EXPECT_EQ(got.statusCode, std::string(c.path) == "/to-plain" ? 302 : 0);
+            EXPECT_NE(got.bodyText(), "{}");
             EXPECT_FALSE(got.error.empty());
         }
     }

@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 
 #include <climits>
+#include <string>
 
 using Calls = std::vector<std::string>;
 
@@ -32,10 +33,20 @@ TEST(MoxiSDKManagerText, LeadingIntegerLikeAtoiButClamped) {
 
 TEST(MoxiSDKManagerText, OnlyWebAndStoreLinksMayBeOpened) {
     struct Case {
-        const char* link;
+        std::string link;
         bool open;
     };
+    const std::string longest = "market://details?id=" + std::string(2048 - 20, 'a');
     const Case cases[] = {
+        // The whole link is checked, not only its start.
+        {std::string("market://details?id=a\0b", 24), false},
+        {"https://a.b/\x01c", false},
+        {"https://a.b/c\td", false},
+        {"https://a.b/c\nd", false},
+        {"https://a.b/c\x7f", false},
+        {longest, true},
+        {longest + "a", false},
+        {"https://a.b/c d", true},
         {"http://a.b/c", true},
         {"https://a.b/c?d=1", true},
         {"HTTPS://A.B", true},

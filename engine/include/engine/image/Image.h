@@ -41,6 +41,14 @@ public:
     static std::unique_ptr<Image> decodePng(const std::vector<uint8_t>& bytes) {
         return decodePng(bytes.data(), bytes.size(), Limits{});
     }
+    /// Decodes PNG bytes into a picture of at most `maxWidth` x `maxHeight`: a larger file is
+    /// scaled down to fit (keeping its shape; each output pixel the alpha-weighted average of the
+    /// pixels it covers) while its rows are read, so only the small picture is ever held, also
+    /// for interlaced files. `limits` bound the file's own size (and so the decoding time); the
+    /// work takes 44 bytes a pixel of the output, which must be within `limits.maxBytes` too.
+    /// Null on any failure, or when a bound is 0.
+    static std::unique_ptr<Image> decodePngToFit(const uint8_t* data, size_t size, const Limits& limits,
+                                                 uint32_t maxWidth, uint32_t maxHeight);
     /// Reads and decodes a PNG file by path (no search paths); null on failure.
     static std::unique_ptr<Image> loadPngFile(const std::string& path, const Limits& limits);
     static std::unique_ptr<Image> loadPngFile(const std::string& path) { return loadPngFile(path, Limits{}); }

@@ -28,8 +28,9 @@ struct HttpResult;
 /// `shutdown()` gets exactly one reply, unless the client is shut down first: after shutdown no
 /// callback fires.
 ///
-/// Only http and https are allowed, for the first URL and for redirects. A request with another
-/// scheme is answered with an error reply at the next dispatch, never inside `send`.
+/// Only http and https are allowed, for the first URL and for redirects, and a request that began
+/// over https is only redirected to https. A request with another scheme is answered with an
+/// error reply at the next dispatch, never inside `send`.
 ///
 /// All member functions are for the main thread, except `readyReplyCount()`.
 class HttpClient {
