@@ -115,21 +115,21 @@ Runner::~Runner() {
     tearDown();
 }
 
-bool Runner::loadScript() {
-    if (options_.scriptFile.empty()) return true;
+int Runner::loadScript() {
+    if (options_.scriptFile.empty()) return 0;
     auto bytes = engine::FileUtils::readFile(options_.scriptFile);
     if (!bytes) {
         std::fprintf(stderr, "fluffyclinic-desktop: cannot read the script %s\n", options_.scriptFile.c_str());
-        return false;
+        return kExitBadArguments;
     }
     ScriptParseResult parsed = parseScript(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     if (!parsed.ok()) {
         std::fprintf(stderr, "fluffyclinic-desktop: %s: %s\n", options_.scriptFile.c_str(), parsed.error.c_str());
-        return false;
+        return kExitBadScript;
     }
     commands_ = std::move(parsed.commands);
     player_ = std::make_unique<ScriptPlayer>(commands_, *this, options_.windowWidth, options_.windowHeight);
-    return true;
+    return 0;
 }
 
 bool Runner::prepareDataFolder() {
@@ -305,7 +305,7 @@ const engine::Renderer& Runner::render() {
 }
 
 int Runner::run() {
-    if (!loadScript()) return options_.scriptFile.empty() || !fs::exists(options_.scriptFile) ? kExitBadArguments : kExitBadScript;
+    if (const int status = loadScript()) return status;
     if (!setUp()) return kExitCannotStart;
 
     int status = kExitOk;

@@ -22,7 +22,7 @@ TEST(NonRegularFiles, AFifoAsTheScriptIsRefusedAtOnce) {
         dir, {"--headless", "--data", (dir.path() / "data").string(), "--script", fifo.string(), "--promo", "off"},
         "timeout 30 ");
     EXPECT_NE(r.status, 124) << "the run hung on the FIFO";
-    EXPECT_NE(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 2) << "an unreadable script: " << r.err;
     EXPECT_NE(r.err.find("it is a FIFO, not a regular file"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("cannot read the script"), std::string::npos) << r.err;
 }

@@ -61,7 +61,8 @@ public:
 
 private:
     bool setUp();
-    bool loadScript();
+    /// 0 when there is no script or it was read and parsed; otherwise the exit status.
+    int loadScript();
     bool prepareDataFolder();
     void startGame();
     bool savePicture(const std::string& file);
