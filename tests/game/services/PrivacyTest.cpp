@@ -287,11 +287,7 @@ TEST_F(PrivacyTest, ANotchIsCoveredInBlackAndLowersTheCloseBar) {
     Seen seen[2];
     for (int notched = 0; notched < 2; ++notched) {
         SCOPED_TRACE(notched ? "notch of 88 px" : "no notch");
-        MoxiGame::resetForTesting();
-        engine::Director::getInstance().reset();
-        engine::Director::getInstance().setWinSize(window());
-        if (notched) engine::Director::getInstance().setSafeAreaRect({0.f, 0.f, 1080.f, 1832.f});
-        PromoSettings::getInstance().setBaseUrl(server.base());
+        resetForStart(notched ? 88.f : 0.f);
         policy().decodeNeiRong("<p>ready</p>");
         start();
         MoxiSDKManager::onYinSiZhengCe();
