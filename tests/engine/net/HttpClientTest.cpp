@@ -363,6 +363,20 @@ TEST_F(HttpClientTest, RepliesComeInCompletionOrder) {
     EXPECT_EQ(order, (std::vector<std::string>{"refused", "fast", "slow"}));
 }
 
+TEST_F(HttpClientTest, FinishedRepliesCanBeOrderedAsSent) {
+    std::vector<std::string> order;
+    auto record = [&](const HttpResponse& r) { order.push_back(r.tag); };
+    client_.send({server_.url("/hang"), "slow", {}}, record);
+    client_.send({server_.url("/json"), "fast", {}}, record);
+    client_.send({"ftp://127.0.0.1/", "refused", {}}, record);
+    ASSERT_TRUE(waitFor([&] { return client_.readyReplyCount() == 2; }));
+    server_.release();
+    ASSERT_TRUE(waitFor([&] { return client_.readyReplyCount() == 3; }));
+    client_.orderReadyRepliesAsSent();
+    client_.dispatchPendingReplies();
+    EXPECT_EQ(order, (std::vector<std::string>{"slow", "fast", "refused"}));
+}
+
 TEST_F(HttpClientTest, ObserverSeesEveryReplyAndCounterCountsRequests) {
     std::vector<std::string> events; // "observed x" / "called x", in the order they happened
     size_t observedCount = 0;
