@@ -270,13 +270,14 @@ void Runner::frame(double dt) {
     for (HostEvent e : host_->takeDue(now_)) hostEvent(e, "");
     if (headless_) {
         // Replies are waited for, so each reaches the game in the frame after its request (the
-        // step hands queued host work and replies over first) and a headless run is the same
-        // from one run to the next.
+        // step hands queued host work and replies over first), in the order they were sent, and
+        // a headless run is the same from one run to the next.
         auto& http = engine::HttpClient::getInstance();
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (http.readyReplyCount() < http.inFlightCount() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
+        http.orderReadyRepliesAsSent();
     }
     // The clock reads the time at the end of this frame while it runs, so what the game does in
     // it (host calls, sounds, replies, the input it handles) carries the same time as a dump

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 namespace desktop {
 
@@ -28,6 +29,31 @@ void number(Writer& w, double v) {
 /// Times rounded to microseconds so dumps of the same run compare equal as text.
 void time(Writer& w, double t) {
     number(w, std::round(t * 1e6) / 1e6);
+}
+
+/// `error` without the elapsed times the transfer library writes into its messages ("... port 1
+/// after 19 ms: ...", "timed out after 300 milliseconds"): they follow the machine's speed, and
+/// the dump of a run must not.
+std::string withoutElapsedTimes(const std::string& error) {
+    static constexpr std::string_view kAfter = " after ";
+    std::string out;
+    size_t i = 0;
+    while (i < error.size()) {
+        if (error.compare(i, kAfter.size(), kAfter) == 0) {
+            size_t j = i + kAfter.size();
+            const size_t digits = j;
+            while (j < error.size() && error[j] >= '0' && error[j] <= '9') ++j;
+            size_t end = 0;
+            for (std::string_view unit : {" milliseconds", " ms"})
+                if (j > digits && end == 0 && error.compare(j, unit.size(), unit) == 0) end = j + unit.size();
+            if (end != 0) {
+                i = end;
+                continue;
+            }
+        }
+        out += error[i++];
+    }
+    return out;
 }
 
 void node(Writer& w, const NodeEntry& n) {
@@ -146,7 +172,7 @@ std::string toJson(const StateDump& d) {
         w.Key("status");
         w.Int64(h.status);
         w.Key("error");
-        string(w, h.error);
+        string(w, withoutElapsedTimes(h.error));
         w.EndObject();
     }
     w.EndArray();

@@ -382,3 +382,57 @@ TEST(RunnerWithDriver, DumpsTheGamesOwnLayersByClassName) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"MoxiBgLayer", "MoxiMainLayer", "MoxiUiLayer", "MoxiEffectLayer"}));
 }
+
+namespace {
+
+/// Sends two requests in its first frame: the first goes out to the network, the second is
+/// refused at once and so is finished first.
+class TwoRequestsGame : public engine::HostDriver {
+public:
+    std::vector<std::string> delivered;
+
+    void start(const engine::HostStartInfo&) override {
+        engine::Director::getInstance().runWithScene(engine::Scene::create());
+        const char* base = std::getenv("FC_PROMO_BASE_URL");
+        auto record = [this](const engine::HttpResponse& r) { delivered.push_back(r.tag); };
+        engine::HttpClient::getInstance().send({std::string(base ? base : "") + "/port/api/appList?type=2", "first", {}}, record);
+        engine::HttpClient::getInstance().send({"ftp://127.0.0.1/", "second", {}}, record);
+    }
+    void step(float dt) override { engine::Director::getInstance().step(dt); }
+    void touch(engine::HostTouchPhase, int, float, float) override {}
+    void key(int, bool) override {}
+    void enterBackground() override {}
+    void enterForeground() override {}
+};
+
+} // namespace
+
+// Under emulation the transfers finished in another order from run to run, and so did the dump.
+TEST(RunnerWithDriver, RepliesOfOneFrameReachTheGameInTheOrderSent) {
+    engine::Director::getInstance().reset();
+    MoxiGame::resetForTesting();
+    TwoRequestsGame game;
+    engine::HostBridge::getInstance().setDriver(&game);
+    fctest::TempDir dir;
+    desktop::RunnerOptions options;
+    options.headless = true;
+    options.promo = desktop::PromoMode::Off;
+    options.seconds = 0.1;
+    options.dataDir = (dir.path() / "data").string();
+    options.stateOut = (dir.path() / "state.json").string();
+    int status = desktop::Runner(options, FC_ASSET_PACK_DIR).run();
+    engine::HostBridge::getInstance().setDriver(nullptr);
+    engine::Director::getInstance().reset();
+    MoxiGame::resetForTesting();
+    ASSERT_EQ(status, 0);
+
+    EXPECT_EQ(game.delivered, (std::vector<std::string>{"first", "second"}));
+    rapidjson::Document doc;
+    std::string text = fctest::readFile(options.stateOut);
+    doc.Parse(text.c_str());
+    ASSERT_FALSE(doc.HasParseError()) << text;
+    ASSERT_EQ(doc["http"].Size(), 2u);
+    EXPECT_STREQ(doc["http"][0]["tag"].GetString(), "first");
+    EXPECT_STREQ(doc["http"][1]["tag"].GetString(), "second");
+    EXPECT_NEAR(doc["http"][1]["t"].GetDouble(), 1.0 / 60.0, 1e-6) << "both in the first frame after the requests";
+}

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using namespace desktop;
 
@@ -98,6 +99,28 @@ TEST(StateDump, ValuesKeepTheirTypesAndOrder) {
     EXPECT_FALSE(pet["visible"].GetBool());
     EXPECT_TRUE(pet["children"].Empty());
     EXPECT_TRUE(doc["layers"]["MoxiUiLayer"].IsNull());
+}
+
+// The transfer library's messages carry how long the attempt took; a slower machine (or an
+// emulated processor) wrote other numbers, so two dumps of one run differed.
+TEST(StateDump, HttpErrorsLeaveOutTheElapsedTime) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Failed to connect to 127.0.0.1 port 1 after 19 ms: Couldn't connect to server",
+         "Failed to connect to 127.0.0.1 port 1: Couldn't connect to server"},
+        {"Operation timed out after 300 milliseconds with 0 out of 10 bytes received",
+         "Operation timed out with 0 out of 10 bytes received"},
+        {"Resolving timed out after 1000 milliseconds", "Resolving timed out"},
+        {"HTTP status 404", "HTTP status 404"},
+        {"retry after the reply", "retry after the reply"},
+        {"after 5 ms", "after 5 ms"}, // no space before: not the library's phrase
+        {"gave up after 3 tries", "gave up after 3 tries"},
+        {"", ""},
+    };
+    for (const auto& [error, dumped] : cases) {
+        StateDump d;
+        d.http = {{1.0, "http://h/p", "t", 0, error}};
+        EXPECT_STREQ(parse(toJson(d))["http"][0]["error"].GetString(), dumped) << error;
+    }
 }
 
 TEST(StateDump, NumbersThatAreNotFiniteStillGiveValidJson) {

@@ -216,7 +216,6 @@ struct OutcomeCase {
 
 TEST_F(HttpClientTest, RequestOutcomes) {
     const std::string refused = "http://127.0.0.1:" + std::to_string(closedPort()) + "/json";
-    client_.setTotalTimeout(300ms); // for /hang
     const OutcomeCase cases[] = {
         {"json with query", "/json?type=5", true, 200, R"({"data":{"type":"5","apps":[]}})", ""},
         {"status 500 keeps its body", "/error500", false, 500, "server broke", "HTTP status 500"},
@@ -238,6 +237,9 @@ TEST_F(HttpClientTest, RequestOutcomes) {
     for (const OutcomeCase& c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture log;
+        // Only the hanging request is meant to run out of time: on a loaded machine or under
+        // emulation the 1 MiB stream took longer than 300 ms to start.
+        client_.setTotalTimeout(c.url == "/hang" ? 300ms : 2000ms);
         const std::string url = c.url.rfind("http", 0) == 0 ? c.url : server_.url(c.url);
         HttpResponse r = fetch(url, c.name);
         EXPECT_EQ(r.url, url);
@@ -361,6 +363,20 @@ TEST_F(HttpClientTest, RepliesComeInCompletionOrder) {
     ASSERT_TRUE(waitFor([&] { return client_.readyReplyCount() == 3; }));
     client_.dispatchPendingReplies();
     EXPECT_EQ(order, (std::vector<std::string>{"refused", "fast", "slow"}));
+}
+
+TEST_F(HttpClientTest, FinishedRepliesCanBeOrderedAsSent) {
+    std::vector<std::string> order;
+    auto record = [&](const HttpResponse& r) { order.push_back(r.tag); };
+    client_.send({server_.url("/hang"), "slow", {}}, record);
+    client_.send({server_.url("/json"), "fast", {}}, record);
+    client_.send({"ftp://127.0.0.1/", "refused", {}}, record);
+    ASSERT_TRUE(waitFor([&] { return client_.readyReplyCount() == 2; }));
+    server_.release();
+    ASSERT_TRUE(waitFor([&] { return client_.readyReplyCount() == 3; }));
+    client_.orderReadyRepliesAsSent();
+    client_.dispatchPendingReplies();
+    EXPECT_EQ(order, (std::vector<std::string>{"slow", "fast", "refused"}));
 }
 
 TEST_F(HttpClientTest, ObserverSeesEveryReplyAndCounterCountsRequests) {

@@ -65,6 +65,10 @@ public:
     /// Runs the callbacks of every finished request, in completion order. Replies that finish
     /// while callbacks run wait for the next call. Callbacks may send new requests.
     void dispatchPendingReplies();
+    /// Puts the finished replies waiting for dispatch in the order their requests were sent. A
+    /// run that waits for every reply before it steps (the headless runner) then delivers them
+    /// the same way each time, however the transfers raced.
+    void orderReadyRepliesAsSent();
 
     /// Stops the worker promptly (aborting transfers), drops every undelivered reply and
     /// callback. Idempotent; the client refuses new requests afterwards.
