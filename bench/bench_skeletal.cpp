@@ -10,8 +10,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
-#include "engine/skeletal/ArmatureDisplay.h"
-#include "engine/skeletal/SkeletalFactory.h"
+#include "engine/skeleton/ArmatureDisplay.h"
+#include "engine/skeleton/SkeletalFactory.h"
 #include "engine/skeleton/TextureAtlasData.h"
 #include "engine/sprite/Sprite.h"
 

@@ -9,6 +9,19 @@ pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(SDL2 IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_MIXER IMPORTED_TARGET SDL2_mixer)
+if(NOT SDL2_MIXER_FOUND AND SDL2_FOUND AND CMAKE_CROSSCOMPILING)
+  # Debian's arm64 mixer development package cannot be installed beside the amd64 one, its
+  # runtime library can: link that, with the mixer's header (the same for every processor).
+  find_library(FC_SDL2_MIXER_RUNTIME NAMES libSDL2_mixer-2.0.so.0)
+  find_path(FC_SDL2_MIXER_INCLUDE_DIR SDL_mixer.h PATH_SUFFIXES SDL2)
+  if(FC_SDL2_MIXER_RUNTIME AND FC_SDL2_MIXER_INCLUDE_DIR)
+    add_library(PkgConfig::SDL2_MIXER UNKNOWN IMPORTED)
+    set_target_properties(PkgConfig::SDL2_MIXER PROPERTIES
+      IMPORTED_LOCATION "${FC_SDL2_MIXER_RUNTIME}"
+      INTERFACE_INCLUDE_DIRECTORIES "${FC_SDL2_MIXER_INCLUDE_DIR}")
+    message(STATUS "SDL2_mixer: the runtime library ${FC_SDL2_MIXER_RUNTIME}")
+  endif()
+endif()
 find_package(RapidJSON QUIET)
 if(NOT RapidJSON_FOUND)
   find_path(RAPIDJSON_INCLUDE_DIRS rapidjson/document.h REQUIRED)

@@ -44,6 +44,20 @@ bool parseWindow(const std::string& text, int& w, int& h) {
     return true;
 }
 
+/// "T,R,B,L": four whole numbers of pixels from 0 up.
+bool parseInsets(const std::string& text, SafeAreaInsets& out) {
+    long long v[4] = {};
+    size_t from = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t comma = i < 3 ? text.find(',', from) : text.size();
+        if (comma == std::string::npos) return false;
+        if (!parseInt(text.substr(from, comma - from), 0, kMaxWindowSide, v[i])) return false;
+        from = comma + 1;
+    }
+    out = {int(v[0]), int(v[1]), int(v[2]), int(v[3])};
+    return true;
+}
+
 bool isHttpUrl(const std::string& text) {
     for (const char* scheme : {"http://", "https://"}) {
         std::string s = scheme;
@@ -71,6 +85,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
         {"--data", [&](const std::string& v) { o.dataDir = v; return std::string(); }},
         {"--promo",
          [&](const std::string& v) {
+             o.promoGiven = true;
              if (v == "embedded") {
                  o.promo = PromoMode::Embedded;
              } else if (v == "off") {
@@ -107,6 +122,15 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
              long long n = 0;
              if (!parseInt(v, 0, 0xffffffffLL, n)) return "--seed wants a whole number from 0 to 4294967295, not \"" + v + "\"";
              o.seed = uint32_t(n);
+             return std::string();
+         }},
+        {"--safe-area",
+         [&](const std::string& v) {
+             SafeAreaInsets insets;
+             if (!parseInsets(v, insets)) {
+                 return "--safe-area wants TOP,RIGHT,BOTTOM,LEFT in whole pixels from 0 up, not \"" + v + "\"";
+             }
+             o.safeArea = insets;
              return std::string();
          }},
         {"--consent",
@@ -160,6 +184,11 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             return result;
         }
     }
+    // Checked once the window is known, whatever the order of the two options.
+    if (const auto& a = o.safeArea; a && (a->top + a->bottom >= o.windowHeight || a->left + a->right >= o.windowWidth)) {
+        result.error = "--safe-area leaves no room in a " + std::to_string(o.windowWidth) + "x" +
+                       std::to_string(o.windowHeight) + " window";
+    }
     return result;
 }
 
@@ -175,8 +204,9 @@ Plays the game in a window, or headless with a fixed clock.
   --data DIR            writable folder with the key-value store
                         (default: a folder in the user's data directory)
   --promo URL|embedded|off
-                        promotion server base address; "embedded" (default) serves the
-                        sample lists from 127.0.0.1, "off" sends nothing anywhere real
+                        promotion server base address; "embedded" (default, unless
+                        FC_PROMO_BASE_URL is set) serves the sample lists from 127.0.0.1,
+                        "off" sends nothing anywhere real
   --seconds S           stop after S seconds of game time (default: when the script ends)
   --script FILE         play the commands of FILE (see docs/runner.md)
   --record DIR          write a PNG of the picture every N frames into DIR
@@ -186,11 +216,14 @@ Plays the game in a window, or headless with a fixed clock.
                         frames) side by side in the PNG FILE
   --seed N              call srand(N) once; without it the game's rand is unseeded
   --consent yes|no      pre-set the privacy consent in a new data folder
+  --safe-area T,R,B,L   a notch: the game's safe area leaves out these strips (pixels) at the
+                        top, right, bottom and left of the window
   --help                this text
 
 Script commands, one a line (# starts a comment):
   wait S | tap TARGET | drag TARGET to TARGET [in S] | down X Y | move X Y | up X Y | cancel
   key back | host banner-loaded|banner-closed|interstitial-closed | host apps "pkg.a,pkg.b"
+  host background | host foreground
   shot FILE.png | state FILE.json | expect-scene N | seed N
 A TARGET is X Y in window pixels (from the top left) or a node path such as bingli/pet#2.
 

@@ -39,6 +39,7 @@ constexpr double kFixedStep = 1.0 / 60.0;
 constexpr double kEpsilon = 1e-6;
 // Where "--promo off" points the game: a closed local port, so requests fail at once.
 constexpr const char* kPromoOffAddress = "http://127.0.0.1:1";
+// The game's layers, dumped by name also when a game puts them deeper than the scene.
 const std::vector<std::string> kLayerClasses = {"MoxiBgLayer", "MoxiMainLayer", "MoxiButtonLayer", "MoxiUiLayer",
                                                  "MoxiEffectLayer"};
 
@@ -50,6 +51,16 @@ std::string defaultDataDir() {
         return (fs::path(home) / ".local" / "share" / "fluffyclinic").string();
     }
     return (fs::temp_directory_path() / "fluffyclinic").string();
+}
+
+const char* touchEventName(FingerPhase phase) {
+    switch (phase) {
+    case FingerPhase::Down: return "touchBegan";
+    case FingerPhase::Move: return "touchMoved";
+    case FingerPhase::Up: return "touchEnded";
+    case FingerPhase::Cancel: return "touchCancelled";
+    }
+    return "touchCancelled";
 }
 
 engine::HostTouchPhase hostPhase(FingerPhase phase) {
@@ -104,21 +115,21 @@ Runner::~Runner() {
     tearDown();
 }
 
-bool Runner::loadScript() {
-    if (options_.scriptFile.empty()) return true;
+int Runner::loadScript() {
+    if (options_.scriptFile.empty()) return 0;
     auto bytes = engine::FileUtils::readFile(options_.scriptFile);
     if (!bytes) {
         std::fprintf(stderr, "fluffyclinic-desktop: cannot read the script %s\n", options_.scriptFile.c_str());
-        return false;
+        return kExitBadArguments;
     }
     ScriptParseResult parsed = parseScript(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     if (!parsed.ok()) {
         std::fprintf(stderr, "fluffyclinic-desktop: %s: %s\n", options_.scriptFile.c_str(), parsed.error.c_str());
-        return false;
+        return kExitBadScript;
     }
     commands_ = std::move(parsed.commands);
-    player_ = std::make_unique<ScriptPlayer>(commands_, *this);
-    return true;
+    player_ = std::make_unique<ScriptPlayer>(commands_, *this, options_.windowWidth, options_.windowHeight);
+    return 0;
 }
 
 bool Runner::prepareDataFolder() {
@@ -173,6 +184,12 @@ bool Runner::setUp() {
 
     auto& director = engine::Director::getInstance();
     director.setWinSize(engine::Size{float(options_.windowWidth), float(options_.windowHeight)});
+    if (const auto& a = options_.safeArea) {
+        // The engine's safe area has its origin at the bottom left, y up.
+        director.setSafeAreaRect(engine::Rect{float(a->left), float(a->bottom),
+                                              float(options_.windowWidth - a->left - a->right),
+                                              float(options_.windowHeight - a->top - a->bottom)});
+    }
 
     auto clock = [this] { return now_; };
     if (headless_) {
@@ -191,7 +208,12 @@ bool Runner::setUp() {
     engine::HostBridge::getInstance().setBackend(hostBackend_);
 
     std::string promoUrl = kPromoOffAddress;
-    if (options_.promo == PromoMode::Url) {
+    const char* userUrl = std::getenv("FC_PROMO_BASE_URL");
+    if (userUrl) promoEnvBefore_ = std::string(userUrl);
+    if (!options_.promoGiven && userUrl && *userUrl) {
+        // The user's own setting stands unless --promo says otherwise.
+        promoUrl = userUrl;
+    } else if (options_.promo == PromoMode::Url) {
         promoUrl = options_.promoUrl;
     } else if (options_.promo == PromoMode::Embedded) {
         promo_ = std::make_unique<PromoServer>((fs::path(assetsDir_) / "promo").string());
@@ -202,6 +224,7 @@ bool Runner::setUp() {
         }
     }
     ::setenv("FC_PROMO_BASE_URL", promoUrl.c_str(), 1);
+    promoEnvSet_ = true;
     std::printf("runner: promotion server %s\n", promoUrl.c_str());
 
     engine::HttpClient::getInstance().setObserver([this](const engine::HttpResponse& r) {
@@ -247,18 +270,27 @@ void Runner::frame(double dt) {
     for (HostEvent e : host_->takeDue(now_)) hostEvent(e, "");
     if (headless_) {
         // Replies are waited for, so each reaches the game in the frame after its request (the
-        // step hands queued host work and replies over first) and a headless run is the same
-        // from one run to the next.
+        // step hands queued host work and replies over first), in the order they were sent, and
+        // a headless run is the same from one run to the next.
         auto& http = engine::HttpClient::getInstance();
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (http.readyReplyCount() < http.inFlightCount() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
+        http.orderReadyRepliesAsSent();
     }
     // The clock reads the time at the end of this frame while it runs, so what the game does in
-    // it (host calls, sounds, replies) carries the same time as a dump taken right after it.
+    // it (host calls, sounds, replies, the input it handles) carries the same time as a dump
+    // taken right after it.
     now_ += dt;
-    driver_->step(float(dt));
+    if (hostFrame_->away) {
+        // In the background the host draws no frames; its first frame back counts the time away.
+        awayTime_ += dt;
+        return;
+    }
+    hostFrame_->now = now_;
+    driver_->step(float(dt + awayTime_));
+    awayTime_ = 0.0;
     ++frames_;
     if (!options_.recordDir.empty() && frames_ % uint64_t(options_.recordEvery) == 0) {
         char name[32];
@@ -274,7 +306,7 @@ const engine::Renderer& Runner::render() {
 }
 
 int Runner::run() {
-    if (!loadScript()) return options_.scriptFile.empty() || !fs::exists(options_.scriptFile) ? kExitBadArguments : kExitBadScript;
+    if (const int status = loadScript()) return status;
     if (!setUp()) return kExitCannotStart;
 
     int status = kExitOk;
@@ -323,7 +355,18 @@ int Runner::run() {
 }
 
 void Runner::tearDown() {
+    // Work still queued for the game records nothing once the run is over.
+    hostFrame_->open = false;
     if (promo_) promo_->stop();
+    // The address was this run's; a later run in the same process starts from the user's own.
+    if (promoEnvSet_) {
+        if (promoEnvBefore_) {
+            ::setenv("FC_PROMO_BASE_URL", promoEnvBefore_->c_str(), 1);
+        } else {
+            ::unsetenv("FC_PROMO_BASE_URL");
+        }
+        promoEnvSet_ = false;
+    }
     engine::HttpClient::getInstance().setObserver(nullptr);
     engine::HostBridge::getInstance().setBackend(nullptr);
     if (sounds_) {
@@ -345,6 +388,7 @@ StateDump Runner::snapshot() const {
         }
     }
     d.http = http_;
+    d.input = hostFrame_->input;
     if (sounds_) {
         std::map<engine::EffectId, std::string> effects;
         for (const auto& c : sounds_->calls()) {
@@ -394,12 +438,18 @@ void Runner::finger(FingerPhase phase, WindowPoint at) {
     fingerDown_ = phase == FingerPhase::Down || phase == FingerPhase::Move;
     lastFinger_ = at;
     engine::HostDriver* driver = driver_;
-    engine::HostBridge::getInstance().post([driver, phase, at] { driver->touch(hostPhase(phase), 0, at.x, at.y); });
+    std::shared_ptr<HostFrame> frame = hostFrame_;
+    engine::HostBridge::getInstance().post([driver, frame, phase, at] {
+        frame->record({0.0, touchEventName(phase), at.x, at.y, ""});
+        driver->touch(hostPhase(phase), 0, at.x, at.y);
+    });
 }
 
 void Runner::keyBack() {
     engine::HostDriver* driver = driver_;
-    engine::HostBridge::getInstance().post([driver] {
+    std::shared_ptr<HostFrame> frame = hostFrame_;
+    engine::HostBridge::getInstance().post([driver, frame] {
+        frame->record({0.0, "keyBack", 0.0, 0.0, ""});
         driver->key(engine::kHostKeyBack, true);
         driver->key(engine::kHostKeyBack, false);
     });
@@ -407,6 +457,26 @@ void Runner::keyBack() {
 
 void Runner::hostEvent(HostEvent event, const std::string& arg) {
     FC_LOGI(kTag, "host event %s", hostEventName(event));
+    std::shared_ptr<HostFrame> frame = hostFrame_;
+    if (event == HostEvent::Background || event == HostEvent::Foreground) {
+        // As the host's lifecycle hooks: going away is handled in the next frame, after which
+        // the host draws none; coming back draws again at once, and that first frame carries
+        // the time spent away.
+        const bool away = event == HostEvent::Background;
+        if (!away) frame->away = false;
+        engine::HostDriver* driver = driver_;
+        engine::HostBridge::getInstance().post([driver, frame, away] {
+            frame->record({0.0, away ? "background" : "foreground", 0.0, 0.0, ""});
+            if (away) {
+                frame->away = true;
+                driver->enterBackground();
+            } else {
+                frame->away = false; // also after a background handled in this same frame
+                driver->enterForeground();
+            }
+        });
+        return;
+    }
     if (event == HostEvent::BannerClosed && host_) host_->bannerClosed();
     // The work behind the host's native callbacks, queued for the next frame as the real
     // host's calls are; the exported entries only unwrap their Java arguments before it.
@@ -417,8 +487,14 @@ void Runner::hostEvent(HostEvent event, const std::string& arg) {
     case HostEvent::BannerClosed: callback = Callback::BannerClosed; break;
     case HostEvent::InterstitialClosed: callback = Callback::InterstitialClosed; break;
     case HostEvent::Apps: callback = Callback::InstalledApps; break;
+    case HostEvent::Background:
+    case HostEvent::Foreground: return; // handled above
     }
-    std::function<void()> work = [callback, arg] { MoxiGameProbe::deliver(callback, arg); };
+    const std::string name = hostEventName(event);
+    std::function<void()> work = [frame, name, callback, arg] {
+        frame->record({0.0, name, 0.0, 0.0, arg});
+        MoxiGameProbe::deliver(callback, arg);
+    };
     engine::HostBridge::getInstance().post(std::move(work));
 }
 

@@ -41,6 +41,8 @@ NodeEntry SceneInspector::describe(const engine::Node* node) const {
     engine::Rect box = worldBox(node);
     e.w = box.size.width;
     e.h = box.size.height;
+    e.scaleX = node->getScaleX();
+    e.scaleY = node->getScaleY();
     e.opacity = node->getOpacity();
     e.visible = node->isVisible();
     for (const engine::Node* c : node->getChildren()) e.children.push_back(describe(c));
@@ -65,13 +67,7 @@ std::vector<std::pair<std::string, engine::Node*>> SceneInspector::layersOf(engi
         int n = ++seen[kind];
         layers.emplace_back(n == 1 ? kind : kind + "#" + std::to_string(n), node);
     };
-    const std::string suffix = "Layer";
-    for (engine::Node* child : scene->getChildren()) {
-        std::string kind = kindOf(child);
-        if (kind.size() >= suffix.size() && kind.compare(kind.size() - suffix.size(), suffix.size(), suffix) == 0) {
-            add(kind, child);
-        }
-    }
+    for (engine::Node* child : scene->getChildren()) add(kindOf(child), child);
     for (const std::string& kind : known) {
         if (seen.count(kind)) continue;
         if (engine::Node* deeper = findByKind(scene, kind)) add(kind, deeper);

@@ -157,9 +157,14 @@ ScriptCommand parseLine(const std::vector<std::string>& w) {
                 c.event = HostEvent::BannerClosed;
             } else if (e == "interstitial-closed") {
                 c.event = HostEvent::InterstitialClosed;
+            } else if (e == "background") {
+                c.event = HostEvent::Background;
+            } else if (e == "foreground") {
+                c.event = HostEvent::Foreground;
             } else {
                 throw LineError{"unknown host event \"" + e +
-                                "\" (banner-loaded, banner-closed, interstitial-closed, apps)"};
+                                "\" (banner-loaded, banner-closed, interstitial-closed, apps, background, "
+                                "foreground)"};
             }
             if (w.size() != 2) throw LineError{"host " + e + " takes no argument"};
         }
@@ -224,6 +229,8 @@ const char* hostEventName(HostEvent event) {
     case HostEvent::BannerClosed: return "banner-closed";
     case HostEvent::InterstitialClosed: return "interstitial-closed";
     case HostEvent::Apps: return "apps";
+    case HostEvent::Background: return "background";
+    case HostEvent::Foreground: return "foreground";
     }
     return "?";
 }

@@ -1,6 +1,7 @@
 #include "desktop/ScriptPlayer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace desktop {
@@ -10,8 +11,8 @@ namespace {
 constexpr double kEpsilon = 1e-6;
 } // namespace
 
-ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands, ScriptActions& actions)
-    : commands_(std::move(commands)), actions_(actions) {}
+ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands, ScriptActions& actions, int width, int height)
+    : commands_(std::move(commands)), actions_(actions), width_(width), height_(height) {}
 
 void ScriptPlayer::fail(const ScriptCommand& c, const std::string& message) {
     error_ = "line " + std::to_string(c.line) + ": " + message;
@@ -22,16 +23,21 @@ void ScriptPlayer::fail(const ScriptCommand& c, const std::string& message) {
 bool ScriptPlayer::resolve(const ScriptCommand& c, const ScriptTarget& target, WindowPoint& out) {
     if (target.isPoint) {
         out = {target.x, target.y};
-        return true;
+    } else {
+        std::string error;
+        auto at = actions_.resolveNode(target.path, error);
+        if (!at) {
+            fail(c, error.empty() ? "no visible node matches \"" + target.text + "\"" : error);
+            return false;
+        }
+        out = *at;
     }
-    std::string error;
-    auto at = actions_.resolveNode(target.path, error);
-    if (!at) {
-        fail(c, error.empty() ? "no visible node matches \"" + target.text + "\"" : error);
-        return false;
-    }
-    out = *at;
-    return true;
+    // No finger reaches beyond the window, so no touch may arrive from there.
+    if (out.x >= 0.f && out.x < float(width_) && out.y >= 0.f && out.y < float(height_)) return true;
+    char where[96];
+    std::snprintf(where, sizeof where, " is at (%.1f, %.1f), outside the %d x %d window", out.x, out.y, width_, height_);
+    fail(c, "\"" + target.text + "\"" + where);
+    return false;
 }
 
 bool ScriptPlayer::continueBusy(double now) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 namespace desktop {
 
@@ -30,6 +31,31 @@ void time(Writer& w, double t) {
     number(w, std::round(t * 1e6) / 1e6);
 }
 
+/// `error` without the elapsed times the transfer library writes into its messages ("... port 1
+/// after 19 ms: ...", "timed out after 300 milliseconds"): they follow the machine's speed, and
+/// the dump of a run must not.
+std::string withoutElapsedTimes(const std::string& error) {
+    static constexpr std::string_view kAfter = " after ";
+    std::string out;
+    size_t i = 0;
+    while (i < error.size()) {
+        if (error.compare(i, kAfter.size(), kAfter) == 0) {
+            size_t j = i + kAfter.size();
+            const size_t digits = j;
+            while (j < error.size() && error[j] >= '0' && error[j] <= '9') ++j;
+            size_t end = 0;
+            for (std::string_view unit : {" milliseconds", " ms"})
+                if (j > digits && end == 0 && error.compare(j, unit.size(), unit) == 0) end = j + unit.size();
+            if (end != 0) {
+                i = end;
+                continue;
+            }
+        }
+        out += error[i++];
+    }
+    return out;
+}
+
 void node(Writer& w, const NodeEntry& n) {
     w.StartObject();
     w.Key("name");
@@ -46,6 +72,10 @@ void node(Writer& w, const NodeEntry& n) {
     number(w, n.w);
     w.Key("h");
     number(w, n.h);
+    w.Key("scaleX");
+    number(w, n.scaleX);
+    w.Key("scaleY");
+    number(w, n.scaleY);
     w.Key("opacity");
     w.Int(n.opacity);
     w.Key("visible");
@@ -142,7 +172,7 @@ std::string toJson(const StateDump& d) {
         w.Key("status");
         w.Int64(h.status);
         w.Key("error");
-        string(w, h.error);
+        string(w, withoutElapsedTimes(h.error));
         w.EndObject();
     }
     w.EndArray();
@@ -157,6 +187,24 @@ std::string toJson(const StateDump& d) {
         string(w, s.op);
         w.Key("file");
         string(w, s.file);
+        w.EndObject();
+    }
+    w.EndArray();
+
+    w.Key("input");
+    w.StartArray();
+    for (const auto& e : d.input) {
+        w.StartObject();
+        w.Key("t");
+        time(w, e.t);
+        w.Key("event");
+        string(w, e.event);
+        w.Key("x");
+        number(w, e.x);
+        w.Key("y");
+        number(w, e.y);
+        w.Key("arg");
+        string(w, e.arg);
         w.EndObject();
     }
     w.EndArray();

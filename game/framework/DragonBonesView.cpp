@@ -1,8 +1,8 @@
 #include "framework/DragonBonesView.h"
 
 #include "engine/base/Log.h"
-#include "engine/skeletal/ArmatureDisplay.h"
-#include "engine/skeletal/SkeletalFactory.h"
+#include "engine/skeleton/ArmatureDisplay.h"
+#include "engine/skeleton/SkeletalFactory.h"
 
 #include <new>
 

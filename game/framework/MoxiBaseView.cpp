@@ -75,10 +75,21 @@ void MoxiBaseView::onEnter() {
 
 void MoxiBaseView::onExit() {
     unschedule(kEffectTickKey);
+    MoxiSoundManager& sound = MoxiSoundManager::getInstance();
+    for (engine::EffectId channel : ownLoops_) sound.stopLoopChannel(channel);
+    ownLoops_.clear();
     Node::onExit();
 }
 
 void MoxiBaseView::updateEffect(float) { ++effectTick_; }
+
+void MoxiBaseView::playLoopEffect(const std::string& file) {
+    MoxiSoundManager& sound = MoxiSoundManager::getInstance();
+    std::erase_if(ownLoops_, [&sound](engine::EffectId c) { return !sound.isLoopListed(c); });
+    const size_t before = sound.getLoopEffects().size();
+    sound.onPlayLoopEffect(file);
+    if (sound.getLoopEffects().size() > before) ownLoops_.push_back(sound.getLoopEffects().back().channel);
+}
 
 void MoxiBaseView::onRun() {}
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/audio/AudioBackend.h"
 #include "engine/base/RefPtr.h"
 #include "engine/event/EventListenerTouchOneByOne.h"
 #include "engine/math/Vec2.h"
@@ -7,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Animation;
@@ -92,6 +94,11 @@ public:
     /// last one (and restarts the count); otherwise drops it.
     void onPlayEffect(const std::string& file);
     int getEffectTick() const { return effectTick_; }
+    /// Starts a looping effect through the sound manager that belongs to this view: one still
+    /// listed when the view leaves the scene is stopped and forgotten then. A scene switch only
+    /// silences loops and keeps their entries, so a loop whose view was switched away would
+    /// otherwise stay listed and take the place of a later one in the stops by name.
+    void playLoopEffect(const std::string& file);
 
     /// Whether `worldPoint` lies in the node's box (edges included), for a node that is shown:
     /// visible, own opacity above 0, every ancestor visible, and a box with an area (a node at
@@ -146,6 +153,8 @@ protected:
 
 private:
     int effectTick_ = 0;
+    // Channels of the loops this view started (some may have been stopped by name since).
+    std::vector<engine::EffectId> ownLoops_;
     engine::Node* clickNode_ = nullptr;
     engine::Node* uiNode_ = nullptr;
     engine::Node* uiBgNode_ = nullptr;

@@ -345,8 +345,7 @@ bool MoxiButtonLayer::getCanBeShowFull() {
 }
 
 void MoxiButtonLayer::setBannerClose() {
-    // One pause, restarted by every close: an earlier close's timer must not end a later pause.
-    timerNode_->stopActionByTag(kBannerTimerTag);
+    // Every close starts a timer of its own; the earliest to run out ends the pause.
     auto* pause = engine::Sequence::createWith(engine::DelayTime::create(kBannerPause), engine::CallFunc::create([] {
                                                    MoxiData::getInstance().setBannerClose(false);
                                                }));

@@ -33,8 +33,8 @@ public:
     static constexpr const char* kCheerSound = "hecai.mp3";
     static constexpr const char* kNextSound = "lingling.mp3";
     static constexpr const char* kNextParticle = "xiaoxing.plist";
-    /// Action tags: the full-screen gate and the banner pause on "cc_node", the delayed steps of
-    /// "next" on the bar.
+    /// Action tags: the full-screen gate and the banner pause (one timer per close) on "cc_node",
+    /// the delayed steps of "next" on the bar.
     static constexpr int kFullScreenTimerTag = 1051;
     static constexpr int kBannerTimerTag = 1052;
     static constexpr int kNextStepsTag = 1053;
@@ -73,7 +73,7 @@ public:
     void onNextVisible(bool show);
     /// True at most once in 10 s; each true closes the gate for the next 10 s.
     bool getCanBeShowFull();
-    /// Starts (or restarts) the 120 s pause after which a closed banner may come back.
+    /// Starts a 120 s timer of its own that lets a closed banner come back when it runs out.
     void setBannerClose();
 
     engine::MenuItemImage* getCollectBtn() const { return collectBtn; }

@@ -45,6 +45,7 @@ void MoxiListView::onExit() {
     // takes the copy away.)
     dragging_ = false;
     selected_.reset();
+    dragged_ = nullptr;
     MoxiDropView::onExit();
 }
 
@@ -83,6 +84,7 @@ void MoxiListView::onTouchMoved(engine::Touch* touch, engine::Event* event) {
         table->clearTouchedCell();
         table->onTouchEnded(touch, event);
         dragging_ = true;
+        dragged_ = chosen;
         onDropListBegan(touch);
         return;
     }
@@ -93,6 +95,7 @@ void MoxiListView::onTouchEnded(engine::Touch* touch, engine::Event* event) {
     if (dragging_) {
         dragging_ = false;
         onDropListEnded(touch);
+        dragged_ = nullptr;
         return;
     }
     // Held for the call: a tap may make the room refill the strip, which replaces the table.
@@ -105,6 +108,7 @@ void MoxiListView::onTouchCancelled(engine::Touch* touch, engine::Event* event) 
     if (dragging_) {
         dragging_ = false;
         onDropListEnded(touch);
+        dragged_ = nullptr;
         return;
     }
     RefPtr<TableView> table = table_;
@@ -196,7 +200,9 @@ void MoxiListView::addIconView(const std::vector<MoxiListIconView*>& icons, int 
     icons_.swap(fresh);
     fresh.clear();
     direction_ = direction;
-    selected_.reset();
+    // The icon under a finger that is dragging it out stays picked (and alive, through
+    // `dragged_`): the release still puts its item on.
+    if (!dragging_) selected_.reset();
 
     Node* ui = getUINode();
     Node* quyu = area();

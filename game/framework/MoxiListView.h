@@ -64,7 +64,9 @@ public:
 
     /// (Re)builds the table for `icons` in display order, laid out by `direction` (a
     /// LIST_DIRECTION). The list takes its own reference to each icon and drops those of the
-    /// earlier set. Needs the UI node with its child "quyu"; without it no table is built.
+    /// earlier set; an icon being dragged out is kept until its finger lifts, so that drag still
+    /// ends in its item put on. Needs the UI node with its child "quyu"; without it no table is
+    /// built.
     void addIconView(const std::vector<MoxiListIconView*>& icons, int direction);
     /// Slides the strip in (to its shown place) or out (by the width or height of "bg"), then
     /// hides it. Nothing before the first `addIconView`.
@@ -103,5 +105,7 @@ private:
     int direction_ = 0;
     engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener;
     engine::WeakPtr<MoxiListIconView> selected_;
+    /// The icon of the drag-out in progress, held so a refill meanwhile does not lose it.
+    engine::RefPtr<MoxiListIconView> dragged_;
     bool isDroped_ = false;
 };

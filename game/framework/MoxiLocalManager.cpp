@@ -22,7 +22,13 @@ MoxiLocalManager& MoxiLocalManager::getInstance() { return MoxiInstance<MoxiLoca
 
 void MoxiLocalManager::onReadLocal() {
     const engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
-    MoxiData::getInstance().setCoinNum(store.getIntegerForKey(kCoinKey, 0));
+    // A stored count comes from outside the program: a negative one is no count of coins.
+    int coins = store.getIntegerForKey(kCoinKey, 0);
+    if (coins < 0) {
+        FC_LOGE(kTag, "the stored coin count %d is negative; read as 0", coins);
+        coins = 0;
+    }
+    MoxiData::getInstance().setCoinNum(coins);
     for (MAP_TYPE& step : MapManager::getInstance().getMapList()) {
         step.open = step.id == 1 || store.getBoolForKey(key("map", step.id, "_open"), false);
     }

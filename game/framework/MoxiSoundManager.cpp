@@ -21,31 +21,31 @@ void MoxiSoundManager::onPlayEffect(const std::string& file) {
 void MoxiSoundManager::onPlayLoopEffect(const std::string& file) {
     if (!enabled_) return;
     const engine::EffectId channel = audio().playEffect(file, true, 1.0f, 0.0f, 1.0f);
-    loopEffects_.push_back(LOOPEFFECT{file, channel, false});
+    loopEffects_.push_back(LOOPEFFECT{file, channel});
 }
 
 void MoxiSoundManager::onStopLoopEffect(const std::string& file) {
-    auto byName = [&file](const LOOPEFFECT& e) { return e.name == file; };
-    auto oldest = std::find_if(loopEffects_.begin(), loopEffects_.end(), byName);
+    auto oldest = std::find_if(loopEffects_.begin(), loopEffects_.end(),
+                               [&file](const LOOPEFFECT& e) { return e.name == file; });
     if (oldest == loopEffects_.end()) return;
-    const bool wasSilenced = oldest->silenced;
     audio().stopEffect(oldest->channel);
     loopEffects_.erase(oldest);
-    if (!wasSilenced) return;
-
-    // The entry left over from an earlier scene was already quiet; the loop the caller hears is
-    // a later one of the same name.
-    auto live = std::find_if(loopEffects_.begin(), loopEffects_.end(),
-                             [&file](const LOOPEFFECT& e) { return e.name == file && !e.silenced; });
-    if (live == loopEffects_.end()) return;
-    audio().stopEffect(live->channel);
-    loopEffects_.erase(live);
 }
 
-void MoxiSoundManager::onStopAllEffect() {
-    audio().stopAllEffects();
-    for (LOOPEFFECT& e : loopEffects_) e.silenced = true;
+void MoxiSoundManager::stopLoopChannel(engine::EffectId channel) {
+    auto entry = std::find_if(loopEffects_.begin(), loopEffects_.end(),
+                              [channel](const LOOPEFFECT& e) { return e.channel == channel; });
+    if (entry == loopEffects_.end()) return;
+    audio().stopEffect(entry->channel);
+    loopEffects_.erase(entry);
 }
+
+bool MoxiSoundManager::isLoopListed(engine::EffectId channel) const {
+    return std::any_of(loopEffects_.begin(), loopEffects_.end(),
+                       [channel](const LOOPEFFECT& e) { return e.channel == channel; });
+}
+
+void MoxiSoundManager::onStopAllEffect() { audio().stopAllEffects(); }
 
 void MoxiSoundManager::onStopAllLoopEffect() {
     for (const LOOPEFFECT& e : loopEffects_) audio().stopEffect(e.channel);

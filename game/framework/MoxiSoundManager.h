@@ -11,8 +11,6 @@
 struct LOOPEFFECT {
     std::string name;
     engine::EffectId channel = engine::kNoEffect;
-    /// Set when a stop of all effects silenced the channel while the entry stayed in the list.
-    bool silenced = false;
 };
 
 /// The one way the game plays sound: background music, one-shot effects and named looping
@@ -27,11 +25,14 @@ public:
     void onPlayEffect(const std::string& file);
     /// Starts the effect looping when the switch is on and remembers it under its name.
     void onPlayLoopEffect(const std::string& file);
-    /// Stops the oldest loop effect of that name and forgets it; an unknown name is ignored.
-    /// If that entry had already been silenced by `onStopAllEffect`, the oldest still-sounding
-    /// loop of the same name is stopped and forgotten too, so the caller's sound really ends.
+    /// Stops the oldest loop effect of that name and forgets it, one entry per call (an entry
+    /// left over from an earlier scene, already quiet, counts like any other); an unknown name is
+    /// ignored.
     void onStopLoopEffect(const std::string& file);
-    /// Stops every effect; loop entries stay listed (marked silenced). The scene switch calls it.
+    /// Stops the loop effect on that channel and forgets it, if it is still listed.
+    void stopLoopChannel(engine::EffectId channel);
+    bool isLoopListed(engine::EffectId channel) const;
+    /// Stops every effect; the loop list stays as it is. The scene switch calls it.
     void onStopAllEffect();
     /// Stops every loop effect's channel and forgets them all.
     void onStopAllLoopEffect();

@@ -97,7 +97,8 @@ void MoxiSDKManager::onExit() { host().callVoid("onExit"); }
 
 void MoxiSDKManager::onApp(const std::string& link) {
     if (!isOpenableLink(link)) {
-        FC_LOGW(kTag, "link \"%s\" is not http, https or market; not opened", link.c_str());
+        FC_LOGW(kTag, "link \"%.200s\" (%zu bytes) is not an http, https or market link of at most %zu bytes without control "
+                "characters; not opened", link.c_str(), link.size(), kMaxLinkBytes);
         return;
     }
     host().callVoid("onApp", "(Ljava/lang/String;)V", {link});
@@ -152,6 +153,12 @@ int MoxiSDKManager::readLeadingInt(std::string_view text) {
 }
 
 bool MoxiSDKManager::isOpenableLink(std::string_view link) {
+    if (link.size() > kMaxLinkBytes) return false;
+    // The host hands the link on as it is: a NUL would cut it short there, and control bytes
+    // have no place in an address.
+    for (unsigned char c : link) {
+        if (c < 0x20 || c == 0x7f) return false;
+    }
     return startsWithNoCase(link, "http://") || startsWithNoCase(link, "https://") ||
            startsWithNoCase(link, "market:");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -58,7 +59,10 @@ public:
     /// Like atoi, without its overflow: blanks skipped, optional sign, the digits up to the
     /// first other character; no digits gives 0; values beyond int are clamped.
     static int readLeadingInt(std::string_view text);
-    /// Whether a link may go to the host: its scheme is http, https or market (any case).
+    /// Longest link handed to the host.
+    static constexpr std::size_t kMaxLinkBytes = 2048;
+    /// Whether a link may go to the host: its scheme is http, https or market (any case), it is
+    /// at most 2 KiB long and holds no control character (NUL included).
     static bool isOpenableLink(std::string_view link);
 
 private:

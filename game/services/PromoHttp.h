@@ -10,8 +10,17 @@ namespace promohttp {
 /// request's own `maxBodyBytes`).
 constexpr std::size_t kListBodyCap = 512u * 1024u;
 constexpr std::size_t kIconBodyCap = 1024u * 1024u;
-/// Largest icon, in pixels a side, that is decoded.
+/// Largest icon file, in pixels a side, that is read at all (a bound on the decoding time).
 constexpr unsigned kIconMaxSide = 2048;
+/// An icon is kept at most this many pixels a side (about the size the panels draw it on a
+/// phone): a larger file is scaled down while it is read.
+constexpr unsigned kIconSide = 256;
+/// All the icon pictures kept in a run, in bytes; an icon past it is shown without picture.
+constexpr std::size_t kIconBytesCap = 32u * 1024u * 1024u;
+/// Apps kept per list; the rest of a longer reply is dropped.
+constexpr std::size_t kMaxAppsPerList = 200;
+/// The icon loop's own requests go out at most this often (seconds apart).
+constexpr double kIconLoopGap = 0.2;
 
 /// The wait before the next attempt after failures in a row: 1 s after the first, doubling, at
 /// most 60 s; a success starts again from 1 s.

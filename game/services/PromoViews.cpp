@@ -9,10 +9,10 @@
 #include "engine/action/CallFunc.h"
 #include "engine/action/DelayTime.h"
 #include "engine/base/RefPtr.h"
-#include "engine/image/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/text/Utf8.h"
 #include "engine/ui/Label.h"
 
 #include <algorithm>
@@ -30,12 +30,13 @@ engine::Sprite* createSpinner() {
 
 engine::Sprite* addIcon(engine::Node* slot, const AppIcon& icon, bool plusOne) {
     if (!slot || !icon || icon->empty()) return nullptr;
-    auto* sprite = engine::Sprite::createWithTexture(engine::Texture2D::create(*icon));
+    // Every tile showing the icon draws the one texture.
+    auto* sprite = engine::Sprite::createWithTexture(icon.get());
     if (!sprite) return nullptr;
     const engine::Size box = slot->getContentSize();
     const float extra = plusOne ? 1.f : 0.f;
-    const float w = static_cast<float>(icon->width()) + extra;
-    const float h = static_cast<float>(icon->height()) + extra;
+    const float w = static_cast<float>(icon->getPixelsWide()) + extra;
+    const float h = static_cast<float>(icon->getPixelsHigh()) + extra;
     sprite->setPosition(box.width / 2.f, box.height / 2.f);
     sprite->setScale(box.width / w, box.height / h);
     slot->addChild(sprite, -1);
@@ -43,7 +44,39 @@ engine::Sprite* addIcon(engine::Node* slot, const AppIcon& icon, bool plusOne) {
 }
 
 void setName(engine::Node* slot, const std::string& text) {
-    if (auto* label = dynamic_cast<engine::Label*>(child(slot, kNameLabel))) label->setString(text);
+    if (auto* label = dynamic_cast<engine::Label*>(child(slot, kNameLabel))) {
+        showName(label, text, slot->getContentSize().width);
+    }
+}
+
+void showName(engine::Label* label, const std::string& name, float width) {
+    if (!label) return;
+    const bool wraps = label->getAreaWidth() > 0.f;
+    if (wraps) width = label->getAreaWidth();
+    // No slot holds more characters; the rest is never measured.
+    constexpr std::size_t kMostCharacters = 256;
+    std::u32string text = engine::decodeUtf8(name);
+    if (text.size() > kMostCharacters) text.resize(kMostCharacters);
+    for (char32_t& c : text) {
+        const bool control = c < 0x20 || (c >= 0x7f && c <= 0x9f);
+        if (control || c == 0x2028 || c == 0x2029) c = U' ';
+    }
+    auto fits = [&](std::size_t count) {
+        label->setString(engine::encodeUtf8(std::u32string_view(text).substr(0, count)));
+        return label->getLineCount() <= (wraps ? kNameLines : 1) && label->getTextSize().width <= width;
+    };
+    if (fits(text.size())) return;
+    // The longest start that fits: the shown width only grows with the characters taken.
+    std::size_t good = 0, bad = text.size();
+    while (bad - good > 1) {
+        const std::size_t mid = good + (bad - good) / 2;
+        if (fits(mid)) {
+            good = mid;
+        } else {
+            bad = mid;
+        }
+    }
+    fits(good);
 }
 
 std::string utf8Prefix(const std::string& text, std::size_t bytes) {

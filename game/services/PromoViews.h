@@ -8,6 +8,7 @@
 
 namespace engine {
 class ActionInterval;
+class Label;
 class Node;
 class Sprite;
 } // namespace engine
@@ -29,8 +30,16 @@ engine::Sprite* createSpinner();
 /// sprite otherwise.
 engine::Sprite* addIcon(engine::Node* slot, const AppIcon& icon, bool plusOne = false);
 
-/// Sets the text of the slot's label "name", when it has one.
+/// Most lines of a name under its icon: the room the layouts leave below a slot.
+constexpr std::size_t kNameLines = 3;
+
+/// Shows an app's name in the slot's label "name", when it has one (see showName).
 void setName(engine::Node* slot, const std::string& text);
+/// Shows a name from the server in `label` so that it never leaves its slot: tabs, line breaks
+/// and other control characters shown as spaces, wrapped as the label wraps (its area width, or
+/// one line no wider than `width` for a label without one), and cut at a character boundary to
+/// the longest start that takes at most three lines.
+void showName(engine::Label* label, const std::string& name, float width);
 
 /// The name as the title's apps show it: longer than 36 bytes, cut to 36 bytes, or to 33 plus
 /// the number of '-' in it; never inside a character.

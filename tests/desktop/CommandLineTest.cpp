@@ -15,6 +15,7 @@ TEST(CommandLine, DefaultsWithoutArguments) {
     EXPECT_FALSE(r.options.seconds.has_value());
     EXPECT_FALSE(r.options.seed.has_value());
     EXPECT_FALSE(r.options.consent.has_value());
+    EXPECT_FALSE(r.options.safeArea.has_value());
     EXPECT_FALSE(r.options.help);
 }
 
@@ -22,7 +23,8 @@ TEST(CommandLine, EveryOptionIsRead) {
     auto r = parseCommandLine({"--window", "540x960", "--headless", "--assets", "/a", "--data=/d", "--promo",
                                "http://example.test:8080/", "--seconds", "2.5", "--script", "s.txt", "--record", "rec",
                                "--record-every", "30", "--state-out", "out.json", "--seed", "4294967295",
-                               "--consent", "no", "--contact-sheet", "sheet.png", "--help"});
+                               "--consent", "no", "--contact-sheet", "sheet.png", "--safe-area", "80,0,34,12",
+                               "--help"});
     ASSERT_TRUE(r.ok()) << r.error;
     const auto& o = r.options;
     EXPECT_EQ(o.windowWidth, 540);
@@ -40,6 +42,11 @@ TEST(CommandLine, EveryOptionIsRead) {
     EXPECT_EQ(o.contactSheet, "sheet.png");
     EXPECT_EQ(*o.seed, 4294967295u);
     EXPECT_EQ(*o.consent, false);
+    ASSERT_TRUE(o.safeArea.has_value());
+    EXPECT_EQ(o.safeArea->top, 80);
+    EXPECT_EQ(o.safeArea->right, 0);
+    EXPECT_EQ(o.safeArea->bottom, 34);
+    EXPECT_EQ(o.safeArea->left, 12);
     EXPECT_TRUE(o.help);
 }
 
@@ -74,10 +81,18 @@ TEST(CommandLine, BadArgumentsAreRefusedWithAMessage) {
         {{"--promo", "http://"}, "--promo"},
         {{"--data="}, "not empty"},
         {{"--script"}, "needs a value"},
+        {{"--safe-area", "80,0,0"}, "--safe-area"},
+        {{"--safe-area", "80,0,0,0,0"}, "--safe-area"},
+        {{"--safe-area", "80,-1,0,0"}, "--safe-area"},
+        {{"--safe-area", "80,,0,0"}, "--safe-area"},
+        // The window is known whichever option comes first.
+        {{"--safe-area", "960,0,960,0", "--window", "1080x1920"}, "leaves no room"},
+        {{"--window", "540x960", "--safe-area", "0,300,0,240"}, "leaves no room"},
     };
     for (const Case& c : cases) {
         auto r = parseCommandLine(c.args);
         EXPECT_FALSE(r.ok()) << c.args[0];
         EXPECT_NE(r.error.find(c.mentions), std::string::npos) << c.args[0] << ": " << r.error;
     }
+    EXPECT_TRUE(parseCommandLine({"--safe-area", "959,539,960,540"}).ok()) << "one pixel left each way";
 }

@@ -47,7 +47,7 @@ inline std::string shellQuote(const std::string& s) {
 
 /// Runs `prefix runner args` with stdout and stderr captured into files of `dir`.
 inline RunResult runRunner(const TempDir& dir, const std::vector<std::string>& args, const std::string& prefix = "") {
-    std::string cmd = prefix + shellQuote(FC_RUNNER_EXE);
+    std::string cmd = prefix + FC_PROGRAM_PREFIX + shellQuote(FC_RUNNER_EXE);
     for (const auto& a : args) {
         cmd += ' ';
         cmd += shellQuote(a);

@@ -75,9 +75,10 @@ TEST(RunnerProcess, ThePacksDemoWalkPlaysAndMakesItsContactSheet) {
     // What scripts/run does without a display, in a folder of its own.
     fctest::TempDir dir;
     const std::string demo = (fs::path(FC_ASSET_PACK_DIR) / "demo" / "walkthrough.txt").string();
+    dir.write("data/UserDefault.json", fctest::readFile(fs::path(FC_ASSET_PACK_DIR) / "demo" / "walkthrough-store.json"));
     RunResult r = run(dir,
-                      {"--headless", "--data", (dir.path() / "data").string(), "--consent", "yes", "--seed", "1",
-                       "--script", demo, "--contact-sheet", (dir.path() / "contact-sheet.png").string()},
+                      {"--headless", "--data", (dir.path() / "data").string(), "--seed", "1", "--script", demo,
+                       "--contact-sheet", (dir.path() / "contact-sheet.png").string()},
                       "cd " + quote(dir.str()) + " && ");
     ASSERT_EQ(r.status, 0) << r.err;
     // One picture per "shot" line of the walk, however many sections it has.
@@ -100,7 +101,9 @@ TEST(RunnerProcess, ThePacksDemoWalkPlaysAndMakesItsContactSheet) {
 
     auto doc = parseFile(dir.path() / "state.json");
     EXPECT_TRUE(doc["store"]["yinsi_agree"].GetBool());
-    for (const char* m : {"time", "scene", "gameState", "store", "hostCalls", "http", "sounds", "layers"}) {
+    EXPECT_TRUE(doc["store"]["collection3_open"].GetBool()) << "the demo's store";
+    EXPECT_TRUE(fs::exists(dir.path() / "data" / "pictures" / "picture-1.png")) << "the walk's photo";
+    for (const char* m : {"time", "scene", "gameState", "store", "hostCalls", "http", "sounds", "input", "layers"}) {
         EXPECT_TRUE(doc.HasMember(m)) << m;
     }
 }
@@ -135,6 +138,9 @@ TEST(RunnerProcess, FailuresGiveTheirExitStatusAndMessage) {
     dir.write("unknown.txt", "wait 0.1\n\ntap nowhere/button\nwait 5\n");
     dir.write("scene.txt", "expect-scene 5\n");
     dir.write("ok.txt", "wait 0.1\n");
+    dir.write("beside.txt", "wait 0.1\ntap 2000 10\n");
+    // The camera waits beside the window until the stethoscope has listened.
+    dir.write("camera.txt", "wait 4\ntap start\nwait 3\ntap step/step#3\nwait 5\ntap xiangji\n");
     auto file = [&](const char* name) { return (dir.path() / name).string(); };
     std::string data = (dir.path() / "data").string();
     struct Case {
@@ -150,6 +156,10 @@ TEST(RunnerProcess, FailuresGiveTheirExitStatusAndMessage) {
         {{"--headless", "--data", data, "--promo", "off", "--script", file("unknown.txt")}, 4,
          "line 3: no visible node matches \"nowhere/button\""},
         {{"--headless", "--data", data, "--promo", "off", "--script", file("scene.txt")}, 4, "line 1: expected scene 5"},
+        {{"--headless", "--data", data, "--promo", "off", "--script", file("beside.txt")}, 4,
+         "line 2: \"2000 10\" is at (2000.0, 10.0), outside the 1080 x 1920 window"},
+        {{"--headless", "--data", data, "--promo", "off", "--consent", "yes", "--script", file("camera.txt")}, 4,
+         "line 6: \"xiangji\" is at (1588."},
         {{"--headless", "--data", data, "--assets", file("no-pack"), "--script", file("ok.txt")}, 1, "no asset folder"},
         {{"--headless", "--data", file("ok.txt"), "--script", file("ok.txt")}, 1, "cannot use the data folder"},
     };

@@ -155,7 +155,9 @@ public:
 };
 } // namespace
 
-TEST_F(SceneInspectorTest, LayersAreTheScenesLayerChildrenThenKnownOnesDeeper) {
+// Every child of the scene counts (a dialog or the banner beside the layers too), then the known
+// layers found deeper.
+TEST_F(SceneInspectorTest, LayersAreEveryChildOfTheSceneThenKnownOnesDeeper) {
     engine::RefPtr<Node> scene = Node::create();
     auto* plain = engine::Layer::create();
     auto* bg = MoxiBgLayer::create();
@@ -169,12 +171,17 @@ TEST_F(SceneInspectorTest, LayersAreTheScenesLayerChildrenThenKnownOnesDeeper) {
     helper->addChild(nested);
 
     auto layers = inspector.layersOf(scene.get(), {"MoxiBgLayer", "MoxiUiLayer", "MoxiEffectLayer"});
-    std::vector<std::pair<std::string, Node*>> expected = {
-        {"MoxiBgLayer", bg}, {"Layer", plain}, {"Layer#2", second}, {"MoxiUiLayer", nested}};
+    std::vector<std::pair<std::string, Node*>> expected = {{"MoxiBgLayer", bg},
+                                                           {"Node", helper},
+                                                           {"Layer", plain},
+                                                           {"Layer#2", second},
+                                                           {"MoxiUiLayer", nested}};
     EXPECT_EQ(layers, expected);
 
     EXPECT_TRUE(inspector.layersOf(nullptr, {"MoxiBgLayer"}).empty());
     engine::RefPtr<Node> bare = Node::create();
-    bare->addChild(box("only", 0, 0, 1, 1));
     EXPECT_TRUE(inspector.layersOf(bare.get(), {"MoxiBgLayer"}).empty());
+    Node* only = box("only", 0, 0, 1, 1);
+    bare->addChild(only);
+    EXPECT_EQ(inspector.layersOf(bare.get(), {"MoxiBgLayer"}), (std::vector<std::pair<std::string, Node*>>{{"Node", only}}));
 }

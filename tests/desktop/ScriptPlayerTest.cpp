@@ -19,6 +19,7 @@ public:
 
     std::optional<WindowPoint> resolveNode(const std::vector<PathStep>& path, std::string& error) override {
         if (path.size() == 1 && path[0].name == "button") return WindowPoint{50.f, 60.f};
+        if (path.size() == 1 && path[0].name == "waiting") return WindowPoint{1588.f, 1348.f}; // beside the window
         if (path.size() == 1 && path[0].name == "hidden") error = "\"hidden\" is not visible";
         return std::nullopt;
     }
@@ -48,11 +49,11 @@ public:
     int currentScene() override { return scene; }
 };
 
-/// Plays `text` at 60 frames a second for at most `frames` frames.
+/// Plays `text` at 60 frames a second for at most `frames` frames, in a 1080 x 1920 window.
 ScriptPlayer play(const char* text, FakeGame& game, int frames = 600) {
     auto parsed = parseScript(text);
     EXPECT_TRUE(parsed.ok()) << parsed.error;
-    ScriptPlayer player(parsed.commands, game);
+    ScriptPlayer player(parsed.commands, game, 1080, 1920);
     for (game.frame = 0; game.frame < frames && !player.finished(); ++game.frame) {
         double now = 0.0;
         for (int i = 0; i < game.frame; ++i) now += 1.0 / 60.0; // summed, like the runner's clock
@@ -133,4 +134,35 @@ TEST(ScriptPlayer, FailuresStopThePlayAndNameTheLine) {
         EXPECT_EQ(player.error(), c.error);
         for (const auto& line : game.log) EXPECT_EQ(line.find("back"), std::string::npos) << "ran past the failure";
     }
+}
+
+// A finger touches only the window: a target whose point lies beyond it, given or a node's centre,
+// fails its command with the point and the window, and no touch of it arrives.
+TEST(ScriptPlayer, ATargetOutsideTheWindowFailsItsLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"wait 0.1\ntap waiting\nkey back", "line 2: \"waiting\" is at (1588.0, 1348.0), outside the 1080 x 1920 window"},
+        {"tap 1080 10\nkey back", "line 1: \"1080 10\" is at (1080.0, 10.0), outside the 1080 x 1920 window"},
+        {"tap 10 1920\nkey back", "line 1: \"10 1920\" is at (10.0, 1920.0), outside the 1080 x 1920 window"},
+        {"tap -0.5 10\nkey back", "line 1: \"-0.5 10\" is at (-0.5, 10.0), outside the 1080 x 1920 window"},
+        {"drag button to waiting\nkey back", "line 1: \"waiting\" is at (1588.0, 1348.0), outside the 1080 x 1920 window"},
+        {"down button\nmove 500 -3\nkey back", "line 2: \"500 -3\" is at (500.0, -3.0), outside the 1080 x 1920 window"},
+    };
+    for (const Case& c : cases) {
+        FakeGame game;
+        auto player = play(c.text, game);
+        EXPECT_TRUE(player.failed()) << c.text;
+        EXPECT_EQ(player.error(), c.error);
+        for (const auto& line : game.log) {
+            EXPECT_EQ(line.find("back"), std::string::npos) << "ran past the failure";
+            EXPECT_EQ(line.find("1588"), std::string::npos) << "a touch beside the window";
+        }
+    }
+    FakeGame edges;
+    auto player = play("tap 0 0\ntap 1079.5 1919.5", edges);
+    EXPECT_FALSE(player.failed()) << player.error();
+    EXPECT_EQ(edges.log.size(), 4u) << "the window's first and last pixels are in it";
 }

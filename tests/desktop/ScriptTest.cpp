@@ -26,10 +26,12 @@ shot out/a.png
 state out/s.json
 expect-scene 3
 seed 4
+host background
+host foreground
 )";
     auto r = parseScript(text);
     ASSERT_TRUE(r.ok()) << r.error;
-    ASSERT_EQ(r.commands.size(), 19u);
+    ASSERT_EQ(r.commands.size(), 21u);
     const auto& c = r.commands;
 
     EXPECT_EQ(c[0].op, ScriptOp::Wait);
@@ -77,6 +79,10 @@ seed 4
     EXPECT_EQ(c[17].scene, 3);
     EXPECT_EQ(c[18].op, ScriptOp::Seed);
     EXPECT_EQ(c[18].seed, 4u);
+    EXPECT_EQ(c[19].op, ScriptOp::Host);
+    EXPECT_EQ(c[19].event, HostEvent::Background);
+    EXPECT_EQ(c[20].event, HostEvent::Foreground);
+    EXPECT_STREQ(hostEventName(c[20].event), "foreground");
 }
 
 TEST(Script, EmptyAndCommentOnlyScriptsHaveNoCommands) {
@@ -130,6 +136,7 @@ TEST(Script, ErrorsNameTheLine) {
         {"host reboot", 1, "unknown host event"},
         {"host apps", 1, "host apps"},
         {"host banner-loaded now", 1, "no argument"},
+        {"host background 5", 1, "no argument"},
         {"host apps \"a,b", 1, "closing"},
         {"host apps \"a,b\"x", 1, "followed by a space"},
         {"shot", 1, "shot FILE.png"},

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using namespace desktop;
 
@@ -32,7 +33,7 @@ TEST(StateDump, AnEmptyDumpHasEveryMember) {
         ASSERT_TRUE(doc.HasMember(object) && doc[object].IsObject()) << object;
         EXPECT_EQ(doc[object].MemberCount(), 0u) << object;
     }
-    for (const char* array : {"hostCalls", "http", "sounds"}) {
+    for (const char* array : {"hostCalls", "http", "sounds", "input"}) {
         ASSERT_TRUE(doc.HasMember(array) && doc[array].IsArray()) << array;
         EXPECT_TRUE(doc[array].Empty()) << array;
     }
@@ -47,7 +48,8 @@ TEST(StateDump, ValuesKeepTheirTypesAndOrder) {
     d.hostCalls = {{0.5, "getBannerHeight", "", "100"}, {1.0, "onApp", "market://x", "-"}};
     d.http = {{2.0, "http://h/p", "http_xin_app", 200, ""}, {2.5, "http://h/q", "t", 0, "timed out"}};
     d.sounds = {{0.1, "playMusic", "bg.mp3"}, {0.2, "stopAllEffects", ""}};
-    NodeEntry child{"pet", 3, "Sprite", 10, 20, 30, 40, 128, false, {}};
+    d.input = {{0.2, "touchEnded", 540, 900.5, ""}, {0.25, "apps", 0, 0, "a,b"}};
+    NodeEntry child{"pet", 3, "Sprite", 10, 20, 30, 40, 128, false, {}, -1.5, 0.25};
     d.layers = {{"MoxiMainLayer", NodeEntry{"", -1, "Layer", 0, 100, 1080, 1920, 255, true, {child}}},
                 {"MoxiUiLayer", std::nullopt}};
 
@@ -79,6 +81,11 @@ TEST(StateDump, ValuesKeepTheirTypesAndOrder) {
     EXPECT_EQ(doc["http"][0]["status"].GetInt(), 200);
     EXPECT_STREQ(doc["http"][1]["error"].GetString(), "timed out");
     EXPECT_STREQ(doc["sounds"][0]["file"].GetString(), "bg.mp3");
+    ASSERT_EQ(doc["input"].Size(), 2u);
+    EXPECT_DOUBLE_EQ(doc["input"][0]["t"].GetDouble(), 0.2);
+    EXPECT_STREQ(doc["input"][0]["event"].GetString(), "touchEnded");
+    EXPECT_DOUBLE_EQ(doc["input"][0]["y"].GetDouble(), 900.5);
+    EXPECT_STREQ(doc["input"][1]["arg"].GetString(), "a,b");
 
     const auto& main = doc["layers"]["MoxiMainLayer"];
     EXPECT_EQ(main["y"].GetDouble(), 100.0);
@@ -87,9 +94,33 @@ TEST(StateDump, ValuesKeepTheirTypesAndOrder) {
     EXPECT_STREQ(pet["name"].GetString(), "pet");
     EXPECT_EQ(pet["tag"].GetInt(), 3);
     EXPECT_EQ(pet["opacity"].GetInt(), 128);
+    EXPECT_DOUBLE_EQ(pet["scaleX"].GetDouble(), -1.5);
+    EXPECT_DOUBLE_EQ(pet["scaleY"].GetDouble(), 0.25);
     EXPECT_FALSE(pet["visible"].GetBool());
     EXPECT_TRUE(pet["children"].Empty());
     EXPECT_TRUE(doc["layers"]["MoxiUiLayer"].IsNull());
+}
+
+// The transfer library's messages carry how long the attempt took; a slower machine (or an
+// emulated processor) wrote other numbers, so two dumps of one run differed.
+TEST(StateDump, HttpErrorsLeaveOutTheElapsedTime) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Failed to connect to 127.0.0.1 port 1 after 19 ms: Couldn't connect to server",
+         "Failed to connect to 127.0.0.1 port 1: Couldn't connect to server"},
+        {"Operation timed out after 300 milliseconds with 0 out of 10 bytes received",
+         "Operation timed out with 0 out of 10 bytes received"},
+        {"Resolving timed out after 1000 milliseconds", "Resolving timed out"},
+        {"HTTP status 404", "HTTP status 404"},
+        {"retry after the reply", "retry after the reply"},
+        {"after 5 ms", "after 5 ms"}, // no space before: not the library's phrase
+        {"gave up after 3 tries", "gave up after 3 tries"},
+        {"", ""},
+    };
+    for (const auto& [error, dumped] : cases) {
+        StateDump d;
+        d.http = {{1.0, "http://h/p", "t", 0, error}};
+        EXPECT_STREQ(parse(toJson(d))["http"][0]["error"].GetString(), dumped) << error;
+    }
 }
 
 TEST(StateDump, NumbersThatAreNotFiniteStillGiveValidJson) {

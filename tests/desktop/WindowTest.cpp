@@ -71,7 +71,7 @@ TEST(RunnerWindow, ClicksAndKeysUnderXvfb) {
     // SDL's display libraries keep buffers for the life of the process; leaks are checked elsewhere.
     std::string cmd = std::string(kInnerRun) +
                       "=1 ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy timeout 60 "
-                      "xvfb-run -a -s '-screen 0 800x600x24' '" +
+                      "xvfb-run -a -s '-screen 0 800x600x24' " FC_PROGRAM_PREFIX "'" +
                       self + "' --gtest_filter=WindowUnderXvfb.* 2>&1";
     int raw = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(raw));

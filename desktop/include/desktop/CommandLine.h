@@ -10,6 +10,14 @@ namespace desktop {
 /// Where the game's promotion requests go.
 enum class PromoMode { Embedded, Url, Off };
 
+/// The unsafe strips along the window's edges (a notch, rounded corners), in pixels.
+struct SafeAreaInsets {
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int left = 0;
+};
+
 /// Everything the runner's command line can set. Unset optionals mean "not given".
 struct RunnerOptions {
     int windowWidth = 1080;
@@ -20,6 +28,8 @@ struct RunnerOptions {
     std::string dataDir;   ///< empty: a folder in the user's data directory
     PromoMode promo = PromoMode::Embedded;
     std::string promoUrl;  ///< PromoMode::Url only
+    /// `--promo` was given; without it a FC_PROMO_BASE_URL the user set is kept.
+    bool promoGiven = false;
     std::optional<double> seconds;
     std::string scriptFile;
     std::string recordDir;
@@ -28,6 +38,8 @@ struct RunnerOptions {
     std::string contactSheet; ///< PNG with every picture the run wrote; empty: none
     std::optional<uint32_t> seed;
     std::optional<bool> consent;
+    /// The game's safe area is the window less these strips; none: the whole window.
+    std::optional<SafeAreaInsets> safeArea;
     bool help = false;
 };
 

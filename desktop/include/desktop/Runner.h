@@ -6,6 +6,7 @@
 #include "desktop/StateDump.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,8 @@ public:
 
 private:
     bool setUp();
-    bool loadScript();
+    /// 0 when there is no script or it was read and parsed; otherwise the exit status.
+    int loadScript();
     bool prepareDataFolder();
     void startGame();
     bool savePicture(const std::string& file);
@@ -68,12 +70,31 @@ private:
     const engine::Renderer& render();
     void tearDown();
 
+    /// What the host's queued work shares with the runner: the time of the frame that runs it,
+    /// the input log and whether the app is in the background. Held by the queued tasks too, so
+    /// one that runs after the runner is gone finds it still there (and closed).
+    struct HostFrame {
+        double now = 0.0;
+        bool open = true;
+        bool away = false; ///< the app is in the background: the host draws no frames
+        std::vector<InputEntry> input;
+        void record(InputEntry entry) {
+            if (!open) return;
+            entry.t = now;
+            input.push_back(std::move(entry));
+        }
+    };
+
     RunnerOptions options_;
     std::string assetsDir_;
     std::string dataDir_;
     bool headless_ = true;
     double now_ = 0.0;
     uint64_t frames_ = 0;
+    /// Game time that passed while the app was in the background, handed to the first frame
+    /// back as a host measuring real time would.
+    double awayTime_ = 0.0;
+    std::shared_ptr<HostFrame> hostFrame_ = std::make_shared<HostFrame>();
     bool fingerDown_ = false;
     WindowPoint lastFinger_;
     engine::HostDriver* driver_ = nullptr; ///< the game's, registered as it is loaded; lives for the process
@@ -85,6 +106,9 @@ private:
     std::shared_ptr<engine::StandInHostBackend> hostBackend_;
     std::unique_ptr<StandInHost> host_;
     std::unique_ptr<PromoServer> promo_;
+    /// FC_PROMO_BASE_URL as it was before the run set it (none: unset), put back at the end.
+    std::optional<std::string> promoEnvBefore_;
+    bool promoEnvSet_ = false;
     std::unique_ptr<Window> window_;
     const engine::RecordingAudioBackend* sounds_ = nullptr;
     std::vector<HttpEntry> http_;

@@ -37,9 +37,9 @@ public:
     /// The first node under `root` (depth first, drawing order) whose class name is `kind`.
     engine::Node* findByKind(engine::Node* root, const std::string& kind) const;
 
-    /// The scene's layers by class name: its children whose class name ends in "Layer", in
-    /// drawing order, then any of `known` found deeper. A repeated class name gets "#2", "#3".
-    /// Empty for a null scene or one without layers.
+    /// The scene's children by class name, in drawing order: its layers, and the dialogs and
+    /// banner nodes beside them; then any of the layers in `known` found deeper. A repeated class
+    /// name gets "#2", "#3". Empty for a null scene or one without children.
     std::vector<std::pair<std::string, engine::Node*>> layersOf(engine::Node* scene,
                                                                const std::vector<std::string>& known) const;
 

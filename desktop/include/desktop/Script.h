@@ -24,8 +24,9 @@ struct ScriptTarget {
 
 enum class ScriptOp { Wait, Tap, Drag, Down, Move, Up, Cancel, KeyBack, Host, Shot, State, ExpectScene, Seed };
 
-/// Host callbacks a script can fire.
-enum class HostEvent { BannerLoaded, BannerClosed, InterstitialClosed, Apps };
+/// Host callbacks a script can fire, and the host's lifecycle (the app going to the background
+/// and coming back).
+enum class HostEvent { BannerLoaded, BannerClosed, InterstitialClosed, Apps, Background, Foreground };
 
 /// One parsed script line. Only the members its op uses are meaningful.
 struct ScriptCommand {

@@ -39,11 +39,14 @@ public:
 /// finger down and lifts it at the next frame; a drag puts it down, moves it once a frame along
 /// the straight line (reaching the end after its duration, 0.25 s by default) and lifts it
 /// there. Node targets are resolved when their command starts.
+///
+/// A finger can only touch the window: a target whose point (given, or the centre of its node)
+/// lies outside the `width` x `height` window fails its command, and the play stops there.
 class ScriptPlayer {
 public:
     static constexpr double kDefaultDragSeconds = 0.25;
 
-    ScriptPlayer(std::vector<ScriptCommand> commands, ScriptActions& actions);
+    ScriptPlayer(std::vector<ScriptCommand> commands, ScriptActions& actions, int width, int height);
 
     void update(double now);
 
@@ -62,6 +65,7 @@ private:
 
     std::vector<ScriptCommand> commands_;
     ScriptActions& actions_;
+    int width_, height_;
     size_t next_ = 0;
     std::string error_;
 

@@ -37,6 +37,14 @@ struct SoundEntry {
     std::string file; ///< empty for operations without a file
 };
 
+/// One input event as the game received it: `t` is the time of the frame that handled it.
+struct InputEntry {
+    double t = 0.0;
+    std::string event; ///< "touchBegan", "touchMoved", "touchEnded", "touchCancelled", "keyBack", "background", "foreground", or a host callback ("banner-loaded", "apps", ...)
+    double x = 0, y = 0; ///< touches: window pixels from the top left, as the host sends them
+    std::string arg;     ///< the host callback's argument (the installed apps); empty otherwise
+};
+
 /// One node as the dump shows it; positions and sizes in window space.
 struct NodeEntry {
     std::string name;
@@ -46,6 +54,7 @@ struct NodeEntry {
     int opacity = 255;
     bool visible = true;
     std::vector<NodeEntry> children;
+    double scaleX = 1, scaleY = 1; ///< its own scales (negative when mirrored)
 };
 
 /// Everything one state dump holds; written by `toJson`.
@@ -57,7 +66,9 @@ struct StateDump {
     std::vector<HostCallEntry> hostCalls;
     std::vector<HttpEntry> http;
     std::vector<SoundEntry> sounds;
-    /// Layer class name to its tree; a layer that is absent dumps as null.
+    std::vector<InputEntry> input;
+    /// The running scene's children (its layers, dialogs and banner nodes) by class name, with
+    /// their trees; an entry that is absent dumps as null.
     std::vector<std::pair<std::string, std::optional<NodeEntry>>> layers;
 };
 

@@ -12,6 +12,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -43,10 +44,13 @@ struct PngHeader {
     int interlace = 0;
 };
 
-// Compressed text and colour profiles that would inflate past this are dropped, and ancillary
-// chunks (text among them) longer than this are skipped unread; no real picture carries that
-// much beside its pixels.
+// Colour profiles that would inflate past this are dropped, and ancillary chunks longer than
+// this are skipped unread; no real picture carries that much beside its pixels.
 constexpr png_alloc_size_t kMaxChunkBytes = 8u * 1024u * 1024u;
+// Text chunks, compressed or not, are skipped unread: nothing reads them, and each compressed
+// one could otherwise inflate to kMaxChunkBytes (libpng's run of 5-byte names).
+constexpr char kSkippedText[] = "tEXt\0zTXt\0iTXt";
+constexpr int kSkippedTextCount = 3;
 // Most text and unknown chunks kept from one file.
 constexpr png_uint_32 kMaxCachedChunks = 1000;
 // Deflate turns one byte into at most about 1032 (a 258-byte match in two bits).
@@ -120,9 +124,11 @@ ChunkScan scanChunks(const uint8_t* data, size_t size) {
             return scan;
         }
         if (std::memcmp(typeBytes, "IEND", 4) == 0) break;
+        const bool text = std::memcmp(typeBytes, "tEXt", 4) == 0 || std::memcmp(typeBytes, "zTXt", 4) == 0 ||
+                          std::memcmp(typeBytes, "iTXt", 4) == 0;
         if (std::memcmp(typeBytes, "IDAT", 4) == 0) {
             scan.compressed += length;
-        } else if ((typeBytes[0] & 0x20) && length > kMaxChunkBytes) {
+        } else if ((typeBytes[0] & 0x20) && !text && length > kMaxChunkBytes) {
             const std::string name(type, 4);
             if (std::find(scan.oversized.begin(), scan.oversized.end(), name) == scan.oversized.end())
                 scan.oversized.push_back(name);
@@ -132,28 +138,19 @@ ChunkScan scanChunks(const uint8_t* data, size_t size) {
     return scan;
 }
 
-/// Whether `compressed` bytes of image data could inflate to the pixels the header asks for.
-/// Deflate expands at most about 1032:1, so a 68-byte file claiming 8192 x 8192 is refused
-/// before 256 MB are allocated for it. Counted without the rows' filter bytes, which only errs
-/// towards accepting.
-bool fitsTheData(const PngHeader& header, uint64_t compressed, uint64_t* neededBytes) {
-    const int t = header.colorType;
-    const uint64_t channels = t == PNG_COLOR_TYPE_RGB ? 3 : t == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : t == PNG_COLOR_TYPE_RGBA ? 4 : 1;
-    *neededBytes = (uint64_t(header.width) * header.height * channels * uint64_t(header.bitDepth) + 7) / 8;
-    // A little slack for the zlib header and checksum.
-    return *neededBytes <= compressed * kMostDeflateRatio + 64;
-}
 
 /// Reads the chunks up to the image data and the header fields. Plain C frame around setjmp.
 bool readHeader(png_structp png, png_infop info, const char* skipped, int skippedCount, PngHeader* header) {
     if (setjmp(png_jmpbuf(png))) return false;
-    // Oversized ancillary chunks are read past in small pieces, never into memory.
+    // Text and oversized ancillary chunks are read past in small pieces, never into memory.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, reinterpret_cast<png_const_bytep>(kSkippedText),
+                                kSkippedTextCount);
     if (skippedCount > 0)
         png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, reinterpret_cast<png_const_bytep>(skipped),
                                     skippedCount);
     // Our own Limits are checked right after; libpng's default caps would only pre-empt them.
     png_set_user_limits(png, 0x7fffffffu, 0x7fffffffu);
-    // Caps what compressed text and colour profiles may inflate to.
+    // Caps what a colour profile may inflate to.
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
     png_set_chunk_cache_max(png, kMaxCachedChunks);
     png_read_info(png, info);
@@ -192,6 +189,75 @@ bool readRows(png_structp png, png_bytepp rows) {
     return true;
 }
 
+/// Where the rows of a scaled-down decode go: called once per row read, with the pass it
+/// belongs to (always 0 for a file that is not interlaced).
+struct RowSink {
+    void (*take)(void* context, png_const_bytep row, png_uint_32 y, int pass);
+    void* context;
+};
+
+/// Reads every row of every pass into `row` (one row's bytes) and hands each to `sink`, as
+/// png_read_image would read them into a whole picture. Plain C frame around setjmp.
+bool readRowsOneByOne(png_structp png, png_bytep row, png_uint_32 height, int passes, const RowSink* sink) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    for (int pass = 0; pass < passes; ++pass) {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, row, nullptr);
+            sink->take(sink->context, row, y, pass);
+        }
+    }
+    return true;
+}
+
+/// Sums the pixels of a larger picture into the output pixels they fall in: colour weighted by
+/// alpha, so transparent pixels lend no colour to their neighbours.
+struct Shrinker {
+    struct Sum {
+        uint64_t r = 0, g = 0, b = 0, a = 0, n = 0;
+    };
+    uint32_t width = 0; // of the output
+    uint32_t height = 0;
+    png_uint_32 sourceWidth = 0;
+    png_uint_32 sourceHeight = 0;
+    bool interlaced = false;
+    std::vector<uint32_t> column; // output column of each source column
+    std::vector<Sum> sums;
+
+    static void take(void* context, png_const_bytep row, png_uint_32 y, int pass) {
+        auto* self = static_cast<Shrinker*>(context);
+        png_uint_32 x0 = 0, step = 1;
+        if (self->interlaced) {
+            if (!PNG_ROW_IN_INTERLACE_PASS(y, pass)) return;
+            x0 = PNG_PASS_START_COL(pass);
+            step = PNG_PASS_COL_OFFSET(pass);
+        }
+        Sum* out = self->sums.data() + static_cast<size_t>(uint64_t(y) * self->height / self->sourceHeight) * self->width;
+        for (png_uint_32 x = x0; x < self->sourceWidth; x += step) {
+            const png_const_bytep p = row + static_cast<size_t>(x) * 4;
+            Sum& s = out[self->column[x]];
+            s.r += uint64_t(p[0]) * p[3];
+            s.g += uint64_t(p[1]) * p[3];
+            s.b += uint64_t(p[2]) * p[3];
+            s.a += p[3];
+            ++s.n;
+        }
+    }
+
+    void writeTo(Image& image) const {
+        uint8_t* dst = image.data();
+        for (const Sum& s : sums) {
+            const uint64_t n = std::max<uint64_t>(s.n, 1);
+            dst[3] = static_cast<uint8_t>((s.a + n / 2) / n);
+            if (s.a > 0) {
+                dst[0] = static_cast<uint8_t>((s.r + s.a / 2) / s.a);
+                dst[1] = static_cast<uint8_t>((s.g + s.a / 2) / s.a);
+                dst[2] = static_cast<uint8_t>((s.b + s.a / 2) / s.a);
+            }
+            dst += 4;
+        }
+    }
+};
+
 /// Owns the libpng read structures for the C++ side (never inside a setjmp frame).
 struct ReadStructs {
     png_structp png = nullptr;
@@ -215,8 +281,53 @@ bool writeRows(png_structp png, png_infop info, png_uint_32 width, png_uint_32 h
     return true;
 }
 
+/// The largest picture a decode may give; the file is scaled down to fit when it is larger.
+struct FitBox {
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+/// Reads the rows of a file larger than `box` straight into a picture that fits it.
+std::unique_ptr<Image> decodeShrunk(png_structp png, png_infop info, const PngHeader& header, const FitBox& box,
+                                    size_t maxBytes, CodecState& state, const char* label) {
+    const double scale = std::min(double(box.width) / header.width, double(box.height) / header.height);
+    Shrinker shrink;
+    shrink.width = std::clamp<uint32_t>(static_cast<uint32_t>(std::lround(header.width * scale)), 1u, box.width);
+    shrink.height = std::clamp<uint32_t>(static_cast<uint32_t>(std::lround(header.height * scale)), 1u, box.height);
+    shrink.sourceWidth = header.width;
+    shrink.sourceHeight = header.height;
+    shrink.interlaced = header.interlace != PNG_INTERLACE_NONE;
+    const uint64_t working = uint64_t(shrink.width) * shrink.height * (sizeof(Shrinker::Sum) + 4);
+    if (working > maxBytes) {
+        FC_LOGE(kTag, "cannot decode %s: a %ux%u picture needs %llu bytes of working memory, over %zu", label,
+                shrink.width, shrink.height, static_cast<unsigned long long>(working), maxBytes);
+        return nullptr;
+    }
+    std::unique_ptr<Image> image;
+    std::vector<png_byte> row;
+    try {
+        shrink.column.resize(header.width);
+        shrink.sums.resize(static_cast<size_t>(shrink.width) * shrink.height);
+        row.resize(png_get_rowbytes(png, info));
+        image = std::make_unique<Image>(shrink.width, shrink.height);
+    } catch (const std::bad_alloc&) {
+        FC_LOGE(kTag, "cannot decode %s: out of memory for %ux%u", label, shrink.width, shrink.height);
+        return nullptr;
+    }
+    for (png_uint_32 x = 0; x < header.width; ++x) {
+        shrink.column[x] = static_cast<uint32_t>(uint64_t(x) * shrink.width / header.width);
+    }
+    const RowSink sink{&Shrinker::take, &shrink};
+    if (!readRowsOneByOne(png, row.data(), header.height, shrink.interlaced ? 7 : 1, &sink)) {
+        FC_LOGE(kTag, "cannot decode %s: %s", label, state.error);
+        return nullptr;
+    }
+    shrink.writeTo(*image);
+    return image;
+}
+
 std::unique_ptr<Image> decodeLabelled(const uint8_t* data, size_t size, const Image::Limits& limits,
-                                      const char* label) {
+                                      const char* label, const FitBox* fit = nullptr) {
     if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
         FC_LOGE(kTag, "cannot decode %s: not a PNG (bad signature)", label);
         return nullptr;
@@ -256,16 +367,19 @@ std::unique_ptr<Image> decodeLabelled(const uint8_t* data, size_t size, const Im
                 static_cast<unsigned>(limits.maxWidth), static_cast<unsigned>(limits.maxHeight), limits.maxBytes);
         return nullptr;
     }
-    if (uint64_t needed = 0; !fitsTheData(header, scan.compressed, &needed)) {
-        FC_LOGE(kTag, "cannot decode %s: %ux%u needs at least %llu bytes of pixel data, more than %llu bytes of "
-                "compressed image data can hold", label, static_cast<unsigned>(header.width),
-                static_cast<unsigned>(header.height), static_cast<unsigned long long>(needed),
-                static_cast<unsigned long long>(scan.compressed));
+    if (!Image::compressedDataCanHold(header.width, header.height, scan.compressed)) {
+        FC_LOGE(kTag, "cannot decode %s: %ux%u decodes to %llu bytes, more than %llu bytes of compressed image data "
+                "can hold", label, static_cast<unsigned>(header.width), static_cast<unsigned>(header.height),
+                static_cast<unsigned long long>(bytes), static_cast<unsigned long long>(scan.compressed));
         return nullptr;
     }
     if (!setUpTransforms(rs.png, rs.info, &header)) {
         FC_LOGE(kTag, "cannot decode %s: %s", label, state.error);
         return nullptr;
+    }
+
+    if (fit && (header.width > fit->width || header.height > fit->height)) {
+        return decodeShrunk(rs.png, rs.info, header, *fit, limits.maxBytes, state, label);
     }
 
     std::unique_ptr<Image> image;
@@ -309,8 +423,25 @@ void Image::setPixel(uint32_t x, uint32_t y, uint32_t rgba) {
     p[3] = static_cast<uint8_t>(rgba);
 }
 
+bool Image::compressedDataCanHold(uint32_t width, uint32_t height, uint64_t compressedBytes) {
+    // Against the decoded RGBA8 size, which is what is allocated: a 1-bit file holds 32 pixels
+    // per byte of raw data. A little slack for the zlib header and checksum.
+    using Wide = unsigned __int128; // neither side may wrap
+    return Wide(width) * height * 4u <= Wide(compressedBytes) * kMostDeflateRatio + 64;
+}
+
 std::unique_ptr<Image> Image::decodePng(const uint8_t* data, size_t size, const Limits& limits) {
     return decodeLabelled(data, size, limits, "PNG data");
+}
+
+std::unique_ptr<Image> Image::decodePngToFit(const uint8_t* data, size_t size, const Limits& limits, uint32_t maxWidth,
+                                             uint32_t maxHeight) {
+    if (maxWidth == 0 || maxHeight == 0) {
+        FC_LOGE(kTag, "cannot decode PNG data into %ux%u", maxWidth, maxHeight);
+        return nullptr;
+    }
+    const FitBox box{maxWidth, maxHeight};
+    return decodeLabelled(data, size, limits, "PNG data", &box);
 }
 
 std::unique_ptr<Image> Image::loadPngFile(const std::string& path, const Limits& limits) {

@@ -114,6 +114,11 @@ void HttpClient::dispatchPendingReplies() {
     }
 }
 
+void HttpClient::orderReadyRepliesAsSent() {
+    std::lock_guard<std::mutex> lock(readyMutex_);
+    std::sort(ready_.begin(), ready_.end(), [](const HttpResult& a, const HttpResult& b) { return a.id < b.id; });
+}
+
 void HttpClient::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;

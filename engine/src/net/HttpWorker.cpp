@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 namespace engine {
@@ -17,6 +18,15 @@ CURLM* asMulti(void* p) { return static_cast<CURLM*>(p); }
 
 std::string tooLargeText(size_t cap) {
     return Log::format("response body too large (over %zu bytes)", cap);
+}
+
+bool startsWithHttps(const std::string& url) {
+    static constexpr char kScheme[] = "https:";
+    if (url.size() < sizeof(kScheme) - 1) return false;
+    for (size_t i = 0; i + 1 < sizeof(kScheme); ++i) {
+        if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -65,12 +75,15 @@ struct HttpWorker::Transfer {
         curl_easy_setopt(easy, CURLOPT_URL, job.url.c_str());
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        // What began over TLS stays over TLS: a redirect may not step down to plain http.
+        const bool secure = startsWithHttps(job.url);
 #if LIBCURL_VERSION_NUM >= 0x075500
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
 #else
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS,
+                         static_cast<long>(secure ? CURLPROTO_HTTPS : CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, o.maxRedirects > 0 ? 1L : 0L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, o.maxRedirects);

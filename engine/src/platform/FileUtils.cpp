@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include <fcntl.h>
@@ -65,6 +66,58 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
         size -= static_cast<size_t>(n);
     }
     return true;
+}
+
+/// "a FIFO", "a folder", ... for the log.
+const char* fileKind(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+// Most memory reserved up front for a file, whatever size it claims.
+constexpr size_t kMostReserved = size_t(64) << 20;
+
+/// A fresh name "<path>.tmp-XXXXXX" with an open file of that name; -1 on failure.
+int makeTemporary(const std::string& path, std::string* name) {
+    *name = path + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(name->data(), O_CLOEXEC);
+    if (fd >= 0) ::fchmod(fd, 0644); // mkostemp makes it private; saved files are ordinary user files
+    return fd;
+}
+
+/// Keeps the regular file at `path` also under `copy`: a hard link where the file system has
+/// them, else a synced copy of its bytes. Made under a temporary name and renamed, so `copy`
+/// always holds a complete file. False (logged) when there was a file that could not be kept.
+bool keepPrevious(const std::string& path, const std::string& copy) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true; // nothing to keep
+    std::string temp;
+    int fd = makeTemporary(path, &temp);
+    if (fd < 0) {
+        FC_LOGW(kTag, "cannot keep %s as %s: %s", path.c_str(), copy.c_str(), std::strerror(errno));
+        return false;
+    }
+    ::close(fd);
+    ::unlink(temp.c_str());
+    bool kept = ::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    if (!kept) {
+        const auto bytes = FileUtils::readFile(path);
+        fd = bytes ? ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644) : -1;
+        if (fd >= 0) {
+            kept = writeAll(fd, bytes->data(), bytes->size()) && ::fsync(fd) == 0;
+            kept = ::close(fd) == 0 && kept;
+        }
+    }
+    if (kept) kept = ::rename(temp.c_str(), copy.c_str()) == 0;
+    const int err = errno;
+    // Also after a rename: one between two names of the same file leaves both in place.
+    ::unlink(temp.c_str());
+    if (!kept) FC_LOGW(kTag, "cannot keep %s as %s: %s", path.c_str(), copy.c_str(), std::strerror(err));
+    return kept;
 }
 
 /// Makes the rename itself durable; failure only weakens the guarantee, so it is not an error.
@@ -140,47 +193,64 @@ std::string FileUtils::getWritablePath() const {
 
 void FileUtils::setWritablePath(const std::string& path) { writable_ = withSlash(path); }
 
-std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& path, size_t maxBytes) {
+    // The kind is looked at before opening: opening a FIFO for reading waits for a writer.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
         if (errno != ENOENT) FC_LOGE(kTag, "cannot open %s: %s", path.c_str(), std::strerror(errno));
         return std::nullopt;
     }
-    struct stat st {};
+    if (!S_ISREG(st.st_mode)) {
+        FC_LOGE(kTag, "cannot read %s: it is %s, not a regular file", path.c_str(), fileKind(st.st_mode));
+        return std::nullopt;
+    }
+    // Non-blocking, in case something else took the name since: the open never waits.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        FC_LOGE(kTag, "cannot open %s: %s", path.c_str(), std::strerror(errno));
+        return std::nullopt;
+    }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         FC_LOGE(kTag, "cannot read %s: not a regular file", path.c_str());
         ::close(fd);
         return std::nullopt;
     }
     std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(st.st_size));
     uint8_t buffer[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof(buffer));
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            FC_LOGE(kTag, "cannot read %s: %s", path.c_str(), std::strerror(errno));
-            ::close(fd);
-            return std::nullopt;
+    bool failed = false;
+    try {
+        // The size is only a hint (the file may change); a sparse giant is not reserved whole.
+        bytes.reserve(std::min({static_cast<size_t>(st.st_size), maxBytes, kMostReserved}));
+        while (bytes.size() < maxBytes) {
+            const ssize_t n = ::read(fd, buffer, std::min(sizeof(buffer), maxBytes - bytes.size()));
+            if (n == 0) break;
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                FC_LOGE(kTag, "cannot read %s: %s", path.c_str(), std::strerror(errno));
+                failed = true;
+                break;
+            }
+            bytes.insert(bytes.end(), buffer, buffer + n);
         }
-        bytes.insert(bytes.end(), buffer, buffer + n);
+    } catch (const std::bad_alloc&) {
+        FC_LOGE(kTag, "cannot read %s: out of memory", path.c_str());
+        failed = true;
     }
     ::close(fd);
+    if (failed) return std::nullopt;
     return bytes;
 }
 
-bool FileUtils::writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+bool FileUtils::writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
+                                    const std::string& keepPreviousAs) {
     // A unique random name: a fixed pid-based one could collide with a file left by a crashed
     // run whose pid is reused, and every later save would fail.
-    std::string tempName = path + ".tmp-XXXXXX";
-    const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
+    std::string temp;
+    const int fd = makeTemporary(path, &temp);
     if (fd < 0) {
         FC_LOGE(kTag, "cannot write %s: creating a temporary file: %s", path.c_str(), std::strerror(errno));
         return false;
     }
-    const std::string& temp = tempName;
-    ::fchmod(fd, 0644); // mkostemp makes it private; saved files are ordinary user files
     const char* step = nullptr;
     int err = 0;
     if (!writeAll(fd, bytes.data(), bytes.size())) {
@@ -194,6 +264,8 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::vector<u
         step = "close";
         err = errno;
     }
+    // The new content is complete and synced before the old file is kept and replaced.
+    if (!step && !keepPreviousAs.empty()) keepPrevious(path, keepPreviousAs);
     if (!step) {
         const detail::BeforeRenameHook hook = gBeforeRename.load();
         if (hook && !hook(temp.c_str(), path.c_str())) {

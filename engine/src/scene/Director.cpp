@@ -88,6 +88,7 @@ void Director::reset() {
     safeArea_ = Rect{};
     view_ = nullptr;
     animating_ = true;
+    resumed_ = false;
     animationInterval_ = 1.0 / 60.0;
     displayStats_ = false;
     totalTime_ = 0.0;
@@ -163,10 +164,23 @@ void Director::switchToPendingScene() {
     // old is released here, usually destroying the whole previous tree
 }
 
+void Director::startAnimation() {
+    if (!animating_) resumed_ = true;
+    animating_ = true;
+}
+
 void Director::step(float dt) {
     if (!animating_) return;
-    const double step = timing::sanitizeStep(dt);
+    double step = timing::sanitizeStep(dt);
     if (step != static_cast<double>(dt)) FC_LOGW("Director", "step: bad frame time %f counted as 0", static_cast<double>(dt));
+    if (resumed_) {
+        resumed_ = false;
+        if (step > animationInterval_) {
+            FC_LOGI("Director", "first frame after the loop was stopped: %.3f s counted as %.3f s", step,
+                    animationInterval_);
+            step = animationInterval_;
+        }
+    }
     const float stepF = static_cast<float>(step);
     totalTime_ += step;
     ++totalFrames_;

@@ -41,9 +41,28 @@ inline int integer(const rapidjson::Value& obj, const char* key, int fallback) {
     return static_cast<int>(std::lround(f));
 }
 
-inline bool boolean(const rapidjson::Value& obj, const char* key, bool fallback) {
+/// A boolean as the format writes it: true or false, the strings "true" and "false", a number
+/// (0 is false) or null (false); empty for anything else.
+inline std::optional<bool> booleanValue(const rapidjson::Value& v) {
+    if (v.IsBool()) return v.GetBool();
+    if (v.IsNull()) return false;
+    if (v.IsNumber()) return v.GetDouble() != 0.0;
+    if (v.IsString()) {
+        const std::string_view s(v.GetString(), v.GetStringLength());
+        if (s == "true") return true;
+        if (s == "false") return false;
+    }
+    return std::nullopt;
+}
+
+/// A boolean member; missing gives the fallback, and so does a value that is no boolean in any
+/// of the format's ways, with a warning naming `where`.
+inline bool boolean(const rapidjson::Value& obj, const char* key, bool fallback, const std::string& where) {
     const rapidjson::Value* v = member(obj, key);
-    return v && v->IsBool() ? v->GetBool() : fallback;
+    if (!v) return fallback;
+    if (const std::optional<bool> b = booleanValue(*v)) return *b;
+    FC_LOGW("skeleton", "%s: \"%s\" is not a boolean; taken as %s", where.c_str(), key, fallback ? "true" : "false");
+    return fallback;
 }
 
 inline std::string text(const rapidjson::Value& obj, const char* key, const std::string& fallback = {}) {

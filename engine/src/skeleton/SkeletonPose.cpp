@@ -160,16 +160,25 @@ void SkeletonPose::evaluate(const AnimationData* animation, float frame, Values&
     }
     // Offsets belong to one mesh; they move it only while the slot shows it.
     for (const DeformTimeline& tl : animation->deforms) {
-        if (tl.skin != skinIndex_ || tl.slot < 0 || static_cast<size_t>(tl.slot) >= arm.slots.size()) continue;
+        if (tl.skin != skinIndex_ || !skin_ || tl.slot < 0 || static_cast<size_t>(tl.slot) >= arm.slots.size() ||
+            static_cast<size_t>(tl.slot) >= skin_->slotDisplays.size())
+            continue;
         const size_t i = static_cast<size_t>(tl.slot);
-        if (v.displayIndex[i] != tl.display) continue;
+        if (v.displayIndex[i] != tl.display || static_cast<size_t>(tl.display) >= skin_->slotDisplays[i].size()) continue;
         auto s = sample(tl.frames, frame);
         if (!s.from) continue;
+        // Frames that move nothing keep no offsets: zeros.
+        const size_t length = skin_->slotDisplays[i][static_cast<size_t>(tl.display)].mesh.deformLength();
         std::vector<float>& out = v.deform[i];
-        out = s.from->offsets;
-        if (s.to && s.to->offsets.size() == out.size()) {
+        if (s.from->offsets.size() == length) out = s.from->offsets;
+        else out.assign(length, 0.f);
+        if (s.to) {
             const float p = eased(s);
-            for (size_t k = 0; k < out.size(); ++k) out[k] = lerp(out[k], s.to->offsets[k], p);
+            if (s.to->offsets.size() == length) {
+                for (size_t k = 0; k < length; ++k) out[k] = lerp(out[k], s.to->offsets[k], p);
+            } else if (!s.from->offsets.empty()) {
+                for (float& x : out) x *= 1.f - p;
+            }
         }
         v.deformDisplay[i] = tl.display;
     }
@@ -289,13 +298,17 @@ bool SkeletonPose::meshVertices(int slot, const SkinData& skin, std::vector<Vec2
         }
         return true;
     }
-    // Skinned: each influence is carried by its bone; the vertex is their weighted sum.
+    // Skinned: each influence is carried by its bone; the vertex is their weighted sum. Offsets
+    // move the vertex in the mesh's own space, so each bone sees them through its bind pose.
     for (size_t v = 0; v < count; ++v) {
         Vec2 sum{0.f, 0.f};
+        const Vec2 offset = offsets ? Vec2{(*offsets)[2 * v], (*offsets)[2 * v + 1]} : Vec2{0.f, 0.f};
         for (uint32_t k = mesh.influenceStart[v]; k < mesh.influenceStart[v + 1]; ++k) {
             const VertexInfluence& in = mesh.influences[k];
             Vec2 local{in.x, in.y};
-            if (offsets) local = {local.x + (*offsets)[2 * k], local.y + (*offsets)[2 * k + 1]};
+            if (offsets)
+                local = {local.x + offset.x * in.alongX.x + offset.y * in.alongY.x,
+                         local.y + offset.x * in.alongX.y + offset.y * in.alongY.y};
             const Vec2 p = world_[static_cast<size_t>(in.bone)].apply(local);
             sum = {sum.x + p.x * in.weight, sum.y + p.y * in.weight};
         }
@@ -325,10 +338,17 @@ AffineTransform SkeletonPose::boneWorldFrom(int bone) const {
         // The parent's scale along its own axes, without its turn.
         linear = own.then(AffineTransform::rotation(-parentAngle)).then(parentLinear);
     } else if (data.inheritRotation) {
-        // The parent's turn (and mirroring), without its scale.
-        const AffineTransform mirror = parent.determinant() < 0.f ? AffineTransform::scaling(1.f, -1.f)
-                                                                  : AffineTransform::identity();
-        linear = own.then(mirror).then(AffineTransform::rotation(parentAngle));
+        // The parent's turn (and mirroring), without its scale. Mirrored, the bone's angle is
+        // mirrored but its skew keeps its lean: it is reversed here so that the mirror gives it back.
+        if (parent.determinant() < 0.f) {
+            SkeletonTransform leaning = t;
+            leaning.skewX = 2.f * t.skewY - t.skewX;
+            linear = linearPart(leaning.toMatrix())
+                         .then(AffineTransform::scaling(1.f, -1.f))
+                         .then(AffineTransform::rotation(parentAngle));
+        } else {
+            linear = own.then(AffineTransform::rotation(parentAngle));
+        }
     } else {
         linear = own;
     }
@@ -394,14 +414,17 @@ void SkeletonPose::solveIk(const IkConstraintData& ik) {
         return;
     }
     const float cosJoint = std::clamp((l1 * l1 + d * d - length * length) / (2.f * l1 * d), -1.f, 1.f);
-    const float bend = std::acos(cosJoint) * (ik.bendPositive ? -1.f : 1.f);
+    // A mirrored parent of the chain turns the picture over, and with it the side the joint is on.
+    const int above = arm.bones[static_cast<size_t>(parent)].parent;
+    const bool mirrored = above >= 0 && world_[static_cast<size_t>(above)].determinant() < 0.f;
+    const float bend = std::acos(cosJoint) * (ik.bendPositive != mirrored ? -1.f : 1.f);
     const float rootDirection = std::atan2(dy, dx) + bend; // of the line from the root to the joint
     const float rootTurn = wrapped(rootDirection - std::atan2(child.ty - rootAt.y, child.tx - rootAt.x));
-    const Vec2 joint{rootAt.x + l1 * std::cos(rootDirection), rootAt.y + l1 * std::sin(rootDirection)};
-    const float childWanted = std::atan2(target.y - joint.y, target.x - joint.x);
 
     root = turned(root, weight * rootTurn);
     refreshBelow(parent);
+    // The child aims from where the weighted turn has put the joint (its origin now).
+    const float childWanted = std::atan2(target.y - child.ty, target.x - child.tx);
     aimChild(childWas + weight * wrapped(childWanted - childWas));
 }
 

@@ -41,7 +41,7 @@ std::optional<TextureAtlasData> TextureAtlasData::parse(std::string_view json, c
         r.y = integer(v, "y", -1);
         r.width = integer(v, "width", 0);
         r.height = integer(v, "height", 0);
-        r.rotated = boolean(v, "rotated", false);
+        r.rotated = boolean(v, "rotated", false, file + " region \"" + r.name + "\"");
         r.frameX = integer(v, "frameX", 0);
         r.frameY = integer(v, "frameY", 0);
         r.frameWidth = integer(v, "frameWidth", r.width);

@@ -1,21 +1,18 @@
 #include "engine/storage/KeyValueStore.h"
 
-#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
-#include <rapidjson/writer.h>
-#include <rapidjson/stringbuffer.h>
+#include "engine/text/Utf8.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 
 #include <sys/stat.h>
 
@@ -25,12 +22,8 @@ namespace {
 
 constexpr const char* kTag = "storage";
 constexpr const char* kFileName = "UserDefault.json";
-// Non-finite floats are kept as NaN / Infinity / -Infinity (a common JSON extension). The
-// iterative parser keeps a deeply nested broken file from overflowing the stack.
-constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag;
-constexpr unsigned kWriteFlags = rapidjson::kWriteNanAndInfFlag;
-// Bad entries named in the log; the rest are only counted.
-constexpr size_t kMaxNamedBadEntries = 10;
+// Keys named in one log line; the rest are only counted.
+constexpr size_t kMaxNamedKeys = 10;
 
 struct Instance {
     std::mutex mutex;
@@ -56,92 +49,88 @@ std::string timestamp() {
     return buffer;
 }
 
-/// Parses one `{"type": ..., "value": ...}` entry; false when its shape is wrong.
-bool parseEntry(const rapidjson::Value& entry, KeyValueStore::Value* out) {
-    if (!entry.IsObject()) return false;
-    auto type = entry.FindMember("type");
-    auto value = entry.FindMember("value");
-    if (type == entry.MemberEnd() || value == entry.MemberEnd() || !type->value.IsString()) return false;
-    const std::string name(type->value.GetString(), type->value.GetStringLength());
-    const rapidjson::Value& v = value->value;
-    if (name == "bool" && v.IsBool()) *out = v.GetBool();
-    else if (name == "int" && v.IsInt()) *out = static_cast<int32_t>(v.GetInt());
-    else if (name == "float" && v.IsNumber()) *out = static_cast<float>(v.GetDouble());
-    else if (name == "string" && v.IsString()) *out = std::string(v.GetString(), v.GetStringLength());
-    else return false;
-    return true;
-}
-
-/// What reading a file found: the well-formed entries go to `out`; `problem` is empty when the
-/// whole file was good, `badKeys` names the entries that were dropped (the file itself was fine).
-struct ParseResult {
-    std::string problem;
-    std::vector<std::string> badKeys;
-};
-
-ParseResult parseStore(const std::vector<uint8_t>& bytes, std::map<std::string, KeyValueStore::Value>* out) {
-    ParseResult result;
-    rapidjson::Document doc;
-    result.problem = json::parseWhole<kParseFlags>(
-        doc, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (!result.problem.empty()) return result;
-    if (!doc.IsObject()) {
-        result.problem = "the top level is not an object";
-        return result;
-    }
-    for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
-        std::string key(it->name.GetString(), it->name.GetStringLength());
-        KeyValueStore::Value value;
-        if (!parseEntry(it->value, &value)) {
-            result.badKeys.push_back(std::move(key));
-            continue;
+/// A key as the log shows it: control characters and bytes of broken UTF-8 as \xNN.
+std::string printable(const std::string& key) {
+    const bool utf8 = findInvalidUtf8(key) == std::string::npos;
+    std::string out;
+    for (const char c : key) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7f || (!utf8 && b >= 0x80)) {
+            out += Log::format("\\x%02x", b);
+        } else {
+            out += c;
         }
-        (*out)[std::move(key)] = std::move(value);
     }
-    return result;
+    return out;
 }
 
 /// `"a", "b", "c" and 4 more` for the log.
 std::string quotedKeys(const std::vector<std::string>& keys) {
     std::string list;
-    for (size_t i = 0; i < keys.size() && i < kMaxNamedBadEntries; ++i) {
+    for (size_t i = 0; i < keys.size() && i < kMaxNamedKeys; ++i) {
         if (i > 0) list += ", ";
-        list += "\"" + keys[i] + "\"";
+        list.append("\"").append(printable(keys[i])).append("\"");
     }
-    if (keys.size() > kMaxNamedBadEntries) list += Log::format(" and %zu more", keys.size() - kMaxNamedBadEntries);
+    if (keys.size() > kMaxNamedKeys) list += Log::format(" and %zu more", keys.size() - kMaxNamedKeys);
     return list;
 }
 
-/// Size of the file at `path`, or -1 when it cannot be looked at.
-long long fileSize(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return -1;
-    return static_cast<long long>(st.st_size);
+/// `"a" (why), "b" (why) and 4 more` for the log.
+std::string describeBad(const std::vector<KeyValueStore::BadEntry>& bad) {
+    std::string list;
+    for (size_t i = 0; i < bad.size() && i < kMaxNamedKeys; ++i) {
+        if (i > 0) list += ", ";
+        list.append("\"").append(printable(bad[i].key)).append("\" (").append(bad[i].why).append(")");
+    }
+    if (bad.size() > kMaxNamedKeys) list += Log::format(" and %zu more", bad.size() - kMaxNamedKeys);
+    return list;
 }
 
-template <typename Writer>
-void writeEntry(Writer& w, const KeyValueStore::Value& value) {
-    w.StartObject();
-    w.Key("type");
-    if (const bool* b = std::get_if<bool>(&value)) {
-        w.String("bool");
-        w.Key("value");
-        w.Bool(*b);
-    } else if (const int32_t* i = std::get_if<int32_t>(&value)) {
-        w.String("int");
-        w.Key("value");
-        w.Int(*i);
-    } else if (const float* f = std::get_if<float>(&value)) {
-        w.String("float");
-        w.Key("value");
-        w.Double(static_cast<double>(*f));
-    } else {
-        const std::string& s = std::get<std::string>(value);
-        w.String("string");
-        w.Key("value");
-        w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()), true);
+/// What opening one store file found.
+struct FileRead {
+    bool exists = false;
+    KeyValueStore::Contents contents;
+};
+
+/// Reads a store file, at most the size limit of it. Anything but a regular file is not opened.
+FileRead readStoreFile(const std::string& path) {
+    FileRead found;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT) {
+            found.exists = true;
+            found.contents.problem = Log::format("cannot be looked at: %s", std::strerror(errno));
+        }
+        return found;
     }
-    w.EndObject();
+    found.exists = true;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        found.contents.problem = S_ISFIFO(st.st_mode)  ? "it is a FIFO, not a regular file"
+                                 : S_ISDIR(st.st_mode) ? "it is a folder, not a regular file"
+                                                       : "it is not a regular file";
+        return found;
+    }
+    // One byte past the limit tells a file over it; more is never read.
+    auto bytes = FileUtils::readFile(path, KeyValueStore::kMaxFileBytes + 1);
+    if (!bytes) {
+        found.contents.problem = "cannot be read";
+        return found;
+    }
+    const bool over = bytes->size() > KeyValueStore::kMaxFileBytes;
+    if (over) bytes->resize(KeyValueStore::kMaxFileBytes);
+    found.contents = KeyValueStore::parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    if (over) {
+        found.contents.problem = Log::format("%lld bytes is over the limit of %zu; read up to the limit%s%s",
+                                             static_cast<long long>(st.st_size), KeyValueStore::kMaxFileBytes,
+                                             found.contents.problem.empty() ? "" : ", where it is ",
+                                             found.contents.problem.c_str());
+    }
+    return found;
+}
+
+/// Bytes an entry adds to the written file (with its separating comma).
+size_t writtenBytes(const std::string& key, const KeyValueStore::Value& value) {
+    return KeyValueStore::serialize({{key, value}}).size() - 1;
 }
 
 } // namespace
@@ -179,56 +168,158 @@ static void removeLeftoverTemporaries(const std::string& path) {
 void KeyValueStore::load() {
     values_.clear();
     removeLeftoverTemporaries(path_);
-    if (!pathExists(path_)) return;
-    ParseResult found;
-    // The size is looked at before reading: a huge file costs many times its size in memory.
-    if (const long long size = fileSize(path_); size > static_cast<long long>(kMaxFileBytes)) {
-        found.problem = Log::format("%lld bytes is over the limit of %zu", size, kMaxFileBytes);
-    } else if (auto bytes = FileUtils::readFile(path_); !bytes) {
-        found.problem = "cannot be read";
-    } else {
-        found = parseStore(*bytes, &values_);
-    }
-    if (found.problem.empty() && found.badKeys.empty()) return;
-    if (!found.problem.empty()) values_.clear();
-    const std::string aside = moveAside();
-    if (!found.problem.empty()) {
-        if (aside.empty()) {
-            corruptFileInPlace_ = true;
-            FC_LOGE(kTag, "store %s is corrupt (%s) and could not be moved aside; starting from defaults",
-                    path_.c_str(), found.problem.c_str());
-        } else {
-            FC_LOGE(kTag, "store %s is corrupt (%s); kept as %s, starting from defaults", path_.c_str(),
-                    found.problem.c_str(), aside.c_str());
-        }
+    FileRead primary = readStoreFile(path_);
+    if (primary.exists && primary.contents.whole()) {
+        values_ = std::move(primary.contents.values);
         return;
     }
-    // Only some entries are bad: the others are the player's progress and are kept.
-    const std::string bad = quotedKeys(found.badKeys);
+    FileRead copy = readStoreFile(lastGoodPath());
+    if (!primary.exists) {
+        if (!copy.exists) return; // a new store
+        // Only a run that ended between keeping a damaged file aside and saving what was kept
+        // leaves the copy alone.
+        values_ = std::move(copy.contents.values);
+        FC_LOGW(kTag, "store %s is missing; read %zu entries from its last-good copy %s%s", path_.c_str(),
+                values_.size(), lastGoodPath().c_str(), copy.contents.whole() ? "" : " (itself damaged)");
+        if (!values_.empty()) flush();
+        return;
+    }
+
+    // Salvage: the entries read before the damage, then what the copy holds beyond them, as far
+    // as it all can still be saved.
+    Contents& damaged = primary.contents;
+    values_ = std::move(damaged.values);
+    size_t written = serialize().size();
+    std::vector<std::string> filled, notFilled;
+    // A text cut by the size limit may lack only its closing brace: what it held whole can be a
+    // byte more than the limit when written.
+    while (written > kMaxFileBytes) {
+        const auto last = std::prev(values_.end());
+        written -= writtenBytes(last->first, last->second);
+        notFilled.push_back(last->first);
+        values_.erase(last);
+    }
+    for (auto& [key, value] : copy.contents.values) {
+        if (values_.count(key)) continue;
+        const size_t more = writtenBytes(key, value);
+        if (written + more > kMaxFileBytes) {
+            notFilled.push_back(key);
+            continue;
+        }
+        written += more;
+        filled.push_back(key);
+        values_.emplace(key, std::move(value));
+    }
+    std::vector<std::string> lost;
+    for (const BadEntry& entry : damaged.bad)
+        if (!values_.count(entry.key)) lost.push_back(entry.key);
+    lost.insert(lost.end(), notFilled.begin(), notFilled.end());
+
+    std::string report = Log::format("store %s is damaged (%s)", path_.c_str(),
+                                     damaged.problem.empty() ? "entries of the wrong shape" : damaged.problem.c_str());
+    report += Log::format("; %zu entries read", values_.size() - filled.size());
+    if (!damaged.bad.empty()) report += "; dropped " + describeBad(damaged.bad);
+    if (!copy.exists) {
+        report += "; there is no last-good copy";
+    } else if (!filled.empty()) {
+        report += Log::format("; %zu filled in from the last-good copy %s: %s", filled.size(), lastGoodPath().c_str(),
+                              quotedKeys(filled).c_str());
+    } else {
+        report += "; the last-good copy adds nothing";
+    }
+    if (copy.exists && !copy.contents.whole()) report += " (the copy is damaged too: " + copy.contents.problem + ")";
+    if (!lost.empty()) report += "; lost: " + quotedKeys(lost);
+    if (!damaged.problem.empty()) report += "; whatever the file held after the damage and the copy lacks is lost";
+
+    const std::string aside = moveAside();
     if (aside.empty()) {
         corruptFileInPlace_ = true;
-        FC_LOGE(kTag,
-                "store %s is partly corrupt: %zu entries of the wrong shape dropped (%s), %zu kept; the file "
-                "could not be moved aside",
-                path_.c_str(), found.badKeys.size(), bad.c_str(), values_.size());
+        FC_LOGE(kTag, "%s; the file could not be moved aside and is not overwritten", report.c_str());
         return;
     }
-    FC_LOGE(kTag, "store %s is partly corrupt: %zu entries of the wrong shape dropped (%s), %zu kept; kept as %s",
-            path_.c_str(), found.badKeys.size(), bad.c_str(), values_.size(), aside.c_str());
+    keptAside_ = true;
+    FC_LOGE(kTag, "%s; kept as %s", report.c_str(), aside.c_str());
     // The file is gone from its place now: save what was kept at once, so that a run that ends
     // before the next flush does not lose it.
     if (!values_.empty()) flush();
 }
 
-std::string KeyValueStore::moveAside() const {
+std::string KeyValueStore::asideName() const {
     const std::string base = path_ + ".corrupt-" + timestamp();
     std::string target = base;
     for (int n = 1; pathExists(target); ++n) target = base + "-" + std::to_string(n);
+    return target;
+}
+
+std::string KeyValueStore::moveAside() const {
+    const std::string target = asideName();
     if (std::rename(path_.c_str(), target.c_str()) != 0) {
         FC_LOGE(kTag, "cannot rename %s to %s: %s", path_.c_str(), target.c_str(), std::strerror(errno));
         return {};
     }
     return target;
+}
+
+namespace {
+
+const char* typeName(const KeyValueStore::Value& value) {
+    switch (value.index()) {
+    case 0: return "a bool";
+    case 1: return "an int";
+    case 2: return "a float";
+    default: return "a string";
+    }
+}
+
+template <typename T>
+const char* wantedName() {
+    if constexpr (std::is_same_v<T, bool>) return "a bool";
+    else if constexpr (std::is_same_v<T, int32_t>) return "an int";
+    else if constexpr (std::is_same_v<T, float>) return "a float";
+    else return "a string";
+}
+
+} // namespace
+
+template <typename T>
+T KeyValueStore::read(const std::string& key, const T& defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    if (const T* value = std::get_if<T>(&it->second)) return *value;
+    if constexpr (std::is_same_v<T, int32_t>) {
+        // A float that is exactly a whole number in range is that number.
+        if (const float* f = std::get_if<float>(&it->second);
+            f && std::isfinite(*f) && *f == std::trunc(*f) && *f >= -2147483648.f && *f < 2147483648.f) {
+            const auto whole = static_cast<int32_t>(*f);
+            reportWrongType(key, wantedName<T>(), Log::format("read as %d", static_cast<int>(whole)));
+            return whole;
+        }
+    }
+    reportWrongType(key, wantedName<T>(), "the default is used");
+    return defaultValue;
+}
+
+void KeyValueStore::reportWrongType(const std::string& key, const char* wanted, const std::string& outcome) const {
+    if (!wrongTypeReported_.insert(key).second) return;
+    std::string kept;
+    // The file as it holds the value is kept aside once, before a save writes over it.
+    if (!keptAside_) {
+        if (auto bytes = FileUtils::readFile(path_, kMaxFileBytes); bytes && !bytes->empty()) {
+            const std::string target = asideName();
+            if (FileUtils::writeFileAtomically(target, *bytes)) {
+                keptAside_ = true;
+                kept = "; the file is kept as " + target;
+            }
+        }
+    }
+    FC_LOGE(kTag, "store %s: \"%s\" holds %s where %s is read; %s%s", path_.c_str(), printable(key).c_str(),
+            typeName(values_.at(key)), wanted, outcome.c_str(), kept.c_str());
+}
+
+bool KeyValueStore::acceptKey(const std::string& key) const {
+    if (findInvalidUtf8(key) == std::string::npos) return true;
+    FC_LOGE(kTag, "store %s: key \"%s\" is not UTF-8; not stored", path_.c_str(), printable(key).c_str());
+    return false;
 }
 
 bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) const {
@@ -247,40 +338,37 @@ std::string KeyValueStore::getStringForKey(const std::string& key, const std::st
     return read<std::string>(key, defaultValue);
 }
 
-void KeyValueStore::setBoolForKey(const std::string& key, bool value) { values_[key] = value; }
-void KeyValueStore::setIntegerForKey(const std::string& key, int32_t value) { values_[key] = value; }
-void KeyValueStore::setFloatForKey(const std::string& key, float value) { values_[key] = value; }
-void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) { values_[key] = value; }
+void KeyValueStore::setBoolForKey(const std::string& key, bool value) {
+    if (acceptKey(key)) values_[key] = value;
+}
+void KeyValueStore::setIntegerForKey(const std::string& key, int32_t value) {
+    if (acceptKey(key)) values_[key] = value;
+}
+void KeyValueStore::setFloatForKey(const std::string& key, float value) {
+    if (acceptKey(key)) values_[key] = value;
+}
+void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
+    if (!acceptKey(key)) return;
+    if (const size_t at = findInvalidUtf8(value); at != std::string::npos) {
+        FC_LOGE(kTag, "store %s: the string for \"%s\" is not UTF-8 (byte %zu); not stored", path_.c_str(),
+                printable(key).c_str(), at);
+        return;
+    }
+    values_[key] = value;
+}
 void KeyValueStore::deleteValueForKey(const std::string& key) { values_.erase(key); }
 bool KeyValueStore::hasKey(const std::string& key) const { return values_.count(key) != 0; }
 
-std::vector<uint8_t> KeyValueStore::serialize() const {
-    using Writer = rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>,
-                                     rapidjson::CrtAllocator, kWriteFlags>;
-    // One entry per line keeps the file readable and diffable.
-    std::string text = "{";
-    const char* separator = "\n  ";
-    for (const auto& [key, value] : values_) {
-        rapidjson::StringBuffer keyBuffer;
-        Writer keyWriter(keyBuffer);
-        keyWriter.String(key.data(), static_cast<rapidjson::SizeType>(key.size()), true);
-        rapidjson::StringBuffer entryBuffer;
-        Writer entryWriter(entryBuffer);
-        writeEntry(entryWriter, value);
-        text.append(separator).append(keyBuffer.GetString(), keyBuffer.GetSize());
-        text.append(": ").append(entryBuffer.GetString(), entryBuffer.GetSize());
-        separator = ",\n  ";
-    }
-    text += values_.empty() ? "}\n" : "\n}\n";
-    return std::vector<uint8_t>(text.begin(), text.end());
+std::string KeyValueStore::whatIsKept() const {
+    return pathExists(path_) ? "the previous file is kept" : "nothing is saved";
 }
 
 bool KeyValueStore::flush() {
     std::vector<uint8_t> content = serialize();
-    // A file over the limit would be refused when read back.
+    // A file over the limit would not be read back whole.
     if (content.size() > kMaxFileBytes) {
-        FC_LOGE(kTag, "not saving %s: %zu bytes is over the limit of %zu; the previous file is kept", path_.c_str(),
-                content.size(), kMaxFileBytes);
+        FC_LOGE(kTag, "not saving %s: %zu bytes is over the limit of %zu; %s", path_.c_str(), content.size(),
+                kMaxFileBytes, whatIsKept().c_str());
         return false;
     }
     // A corrupt file that could not be renamed is never overwritten: retry, else refuse.
@@ -291,8 +379,11 @@ bool KeyValueStore::flush() {
         }
         corruptFileInPlace_ = false;
     }
-    if (!FileUtils::writeFileAtomically(path_, content)) {
-        FC_LOGE(kTag, "cannot save %s; the previous file is kept", path_.c_str());
+    // Only a file that reads whole becomes the last-good copy; a damaged one leaves the copy as it is.
+    const FileRead current = readStoreFile(path_);
+    const std::string keep = current.exists && current.contents.whole() ? lastGoodPath() : std::string();
+    if (!FileUtils::writeFileAtomically(path_, content, keep)) {
+        FC_LOGE(kTag, "cannot save %s; %s", path_.c_str(), whatIsKept().c_str());
         return false;
     }
     return true;

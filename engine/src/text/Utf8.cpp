@@ -57,6 +57,16 @@ char32_t decodeUtf8At(std::string_view text, size_t& pos, bool& malformed) {
     return kReplacementChar;
 }
 
+size_t findInvalidUtf8(std::string_view text) {
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t start = pos;
+        bool malformed = false;
+        decodeUtf8At(text, pos, malformed);
+        if (malformed) return start;
+    }
+    return std::string_view::npos;
+}
+
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));

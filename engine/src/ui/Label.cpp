@@ -1,13 +1,14 @@
 #include "engine/ui/Label.h"
 
 #include "engine/base/Log.h"
-#include "engine/image/Image.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Picture.h"
 #include "engine/render/Renderer.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/TextRenderer.h"
 
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -107,9 +108,10 @@ Texture2D* Label::getTexture() {
     textureDirty_ = false;
     texture_.reset();
     if (layout_.lines.empty()) return nullptr;
-    std::unique_ptr<Image> image = TextRenderer::renderImage(*fonts_, layout_, textColor_);
-    if (!image || image->width() == 0 || image->height() == 0) return nullptr;
-    texture_ = Texture2D::create(*image);
+    // The label keeps only the texture: its picture is the one copy of the text's pixels.
+    Picture picture = TextRenderer::renderPicture(*fonts_, layout_, textColor_);
+    if (picture.empty()) return nullptr;
+    texture_ = Texture2D::create(std::move(picture));
     return texture_.get();
 }
 

@@ -206,7 +206,7 @@ void CheckUpView::onListen() {
     engine::LoadingBar* bar = heartBar();
     if (bar) bar->setPercent(0.f);
     MoxiEffectLayer::getInstance()->removeClickHead();
-    MoxiSoundManager::getInstance().onPlayLoopEffect(kHeartLoop);
+    playLoopEffect(kHeartLoop);
     if (Node* heart = room::path(getUINode(), {"tingzhenqi", "xin"})) {
         heart->runAction(engine::RepeatForever::create(
             engine::Sequence::createWith(engine::ScaleTo::create(0.5f, 1.3f), engine::ScaleTo::create(0.5f, 1.2f))));
@@ -329,7 +329,6 @@ void CheckUpView::onStampLanded() {
             CheckUpView* view = self.get();
             if (!view) return;
             if (Node* d = found.get()) MoxiEffectManager::getInstance().addFinishedPar(d);
-            view->isDoorOn = true;
             view->addMen();
         })));
 }
@@ -362,10 +361,13 @@ void CheckUpView::onStampReleased() {
 void CheckUpView::addMen() {
     Node* dimmer = ui("hui");
     engine::WeakPtr<CheckUpView> self(this);
+    // The doors answer from here on, with their hands shown: before, the stamp's release has
+    // closed input, and a door chosen later closes it again until its answer is over.
     auto openDoors = engine::CallFunc::create([self] {
         CheckUpView* view = self.get();
         if (!view) return;
         for (const char* hand : {"tishi1", "tishi2", "tishi3"}) view->ClickHint(room::child(view->doorNode.get(), hand));
+        view->isDoorOn = true;
         view->isTouchOn = true;
     });
     if (dimmer) {

@@ -29,6 +29,9 @@ constexpr float kEyesOpen = 2.f;
 constexpr float kEyesShut = 0.1f;
 constexpr float kPulseHalf = 0.5f;
 constexpr float kPulseScale = 1.2f;
+// Marks a node's pulse, so that a node pulses once however often it is asked to.
+constexpr int kPulseTag = 0x70756c; // "pul"
+
 constexpr int kTreatmentTrophy = 2;
 constexpr const char* kToolAppears = "daojuchuxian.mp3";
 constexpr float kVeilFade = 0.5f;
@@ -148,9 +151,11 @@ void closeEyes(engine::Node* runner, engine::Node* eyesShut) {
 }
 
 void startPulse(engine::Node* node) {
-    if (!node) return;
-    node->runAction(engine::RepeatForever::create(engine::Sequence::createWith(
-        engine::ScaleTo::create(kPulseHalf, kPulseScale), engine::ScaleTo::create(kPulseHalf, 1.f))));
+    if (!node || node->getActionByTag(kPulseTag)) return;
+    engine::Action* pulse = engine::RepeatForever::create(engine::Sequence::createWith(
+        engine::ScaleTo::create(kPulseHalf, kPulseScale), engine::ScaleTo::create(kPulseHalf, 1.f)));
+    pulse->setTag(kPulseTag);
+    node->runAction(pulse);
 }
 
 bool isNextShown() {

@@ -73,7 +73,9 @@ void startEyeBlink(engine::Node* runner, engine::Node* eyesShut, engine::Node* e
 /// Shuts the eyes for good: every action of `runner` stops (the blink ends) and `eyesShut` shows.
 void closeEyes(engine::Node* runner, engine::Node* eyesShut);
 
-/// A node pulsing for ever (to 1.2 in 0.5 s, back to 1 in 0.5 s): the hint that it is next.
+/// A node pulsing for ever (to 1.2 in 0.5 s, back to 1 in 0.5 s): the hint that it is next. A
+/// node already pulsing goes on with the pulse it has: two pulses at once would fight over its
+/// scale.
 void startPulse(engine::Node* node);
 
 /// End of a treatment room. The rooms never switch scenes: when their last task is done they

@@ -18,6 +18,7 @@
 #include "engine/sprite/Sprite.h"
 #include "engine/ui/LoadingBar.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using engine::Node;
@@ -127,7 +128,7 @@ Node* ToolTrayView::pickTool(std::initializer_list<Node*> groups, const Vec2& wo
     for (Node* group : groups) {
         if (!group) continue;
         for (Node* tool : group->getChildren())
-            if (getIsClickNode(tool, worldPoint) && isUsable(tool)) return tool;
+            if (getIsClickNode(tool, worldPoint) && isUsable(tool) && !isFinished(tool)) return tool;
     }
     return nullptr;
 }
@@ -148,7 +149,7 @@ void ToolTrayView::addNozzle(const char* particles, float x, float y, float scal
         const engine::Size size = copy->getContentSize();
         system->setPosition(size.width * x, size.height * y);
     }
-    MoxiSoundManager::getInstance().onPlayLoopEffect(loop);
+    playLoopEffect(loop);
 }
 
 void ToolTrayView::playPetVoice() {
@@ -157,7 +158,12 @@ void ToolTrayView::playPetVoice() {
     if (std::rand() % 4 == 1) onPlayEffect(pet <= 2 ? kBark : kMeow);
 }
 
-void ToolTrayView::handOverLater(std::function<void()> step) {
+bool ToolTrayView::isFinished(const Node* tool) const {
+    return std::find(finished_.begin(), finished_.end(), tool) != finished_.end();
+}
+
+void ToolTrayView::handOverLater(Node* finished, std::function<void()> step) {
+    if (finished && !isFinished(finished)) finished_.push_back(finished);
     Node* ui = getUINode();
     if (!ui) {
         FC_LOGE(kTag, "no tray layout to run the hand-over on; handing over at once");

@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace engine {
 class LoadingBar;
@@ -32,9 +33,11 @@ class Node;
 ///   layer: the layer steps toward the target, the room's bar fills by 2 %, and the 50th counted
 ///   move puts the layer on its target. A placing tool (mask, syringe, device) sets its target to
 ///   255 at once instead.
-/// - At every release whose done test holds, the tray's UI node waits 0.5 s and hands over: the
+/// - At the release whose done test holds, the tray's UI node waits 0.5 s and hands over: the
 ///   tool goes grey, a finishing burst plays on the next tool and the next tool turns white
-///   (`handOverLater`, `handOver`). The tray's last tool hands over to the room instead.
+///   (`handOverLater`, `handOver`). The tray's last tool hands over to the room instead. From
+///   that release on the finished tool takes no touch, though it stays white until the
+///   hand-over: picked up again it would work its layer a second time.
 ///
 /// A tray subclass loads its layout as its UI node in `onRun`, overrides the touch handlers with
 /// its tool table, and the two progress hooks where its room adds to the plain opacity step.
@@ -100,7 +103,7 @@ protected:
     engine::Node* getRoomUINode() const;
 
     /// The first tool, in child order of the groups in turn, that `worldPoint` hits and that is
-    /// usable; null when none. A hidden tool or group is never hit.
+    /// usable and not finished; null when none. A hidden tool or group is never hit.
     engine::Node* pickTool(std::initializer_list<engine::Node*> groups, const engine::Vec2& worldPoint) const;
     /// The working tip of the dragged copy under `finger`: `a` picture pixels right of its left
     /// edge and `b` below its top edge, with the copy centred on the finger. The finger itself
@@ -112,8 +115,11 @@ protected:
     /// The pet's voice at a release: one draw of rand(); one in four is a bark (pets 1 and 2) or a
     /// meow (pets 3 and 4), through the view's throttle.
     void playPetVoice();
-    /// Runs `step` on the tray's UI node 0.5 s from now (the hand-over after a done release).
-    void handOverLater(std::function<void()> step);
+    /// The done release of `finished`: it takes no touch from now on, and `step` runs on the
+    /// tray's UI node 0.5 s from now (the hand-over).
+    void handOverLater(engine::Node* finished, std::function<void()> step);
+    /// Whether `tool`'s step is done (its done release has come).
+    bool isFinished(const engine::Node* tool) const;
 
     engine::WeakPtr<engine::LoadingBar> progressBar;
     int progressPercent = 0;
@@ -123,4 +129,6 @@ private:
     /// A tool's first step: the bar scales in and is taken at 0 %.
     void startBar();
     bool barRunning_ = false;
+    /// The tools whose done release has come; only compared, never read.
+    std::vector<const engine::Node*> finished_;
 };

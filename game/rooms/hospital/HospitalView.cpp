@@ -76,9 +76,9 @@ void HospitalView::onDecodeNext() {
     runAction(engine::Sequence::createWith(engine::DelayTime::create(kRoomDelay), engine::CallFunc::create([self, which] {
         HospitalView* hospital = self.get();
         if (!hospital) return;
-        engine::Node* next = MoxiViewRegistry::getInstance().createView(which);
+        // The last room and its hints go first, so the next room's own hints stay.
         removeHints();
         hospital->removeAllChildren(true);
-        if (next) hospital->addChild(next);
+        if (engine::Node* next = MoxiViewRegistry::getInstance().createView(which)) hospital->addChild(next);
     })));
 }

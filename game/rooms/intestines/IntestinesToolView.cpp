@@ -45,7 +45,6 @@ constexpr Vec2 kBinShown{337.01f, 111.87f};
 constexpr Vec2 kBinAway{937.01f, 111.87f};
 constexpr float kBinSlide = 0.5f;
 constexpr float kBinLeaveDelay = 0.5f;
-constexpr float kGreyDelay = 0.5f;
 constexpr float kWobble = 0.1f;
 constexpr Vec2 kDropPlace{0.f, -150.f};
 constexpr float kDropJump = 0.5f;
@@ -132,7 +131,8 @@ void IntestinesToolView::onTweezersMoved(const Vec2& finger) {
 
     for (Node* thing : things->getChildren()) {
         if (getIsClickNode(thing, tip) && !copy->getChildByName(kFlagName) && thing->getOpacity() == room::kDone) {
-            thing->stopAllActions();
+            // The thing pulses on until the tweezers have shut on it: a touch while they are
+            // busy, or a pick given up before they shut, leaves it waiting like the others.
             if (copy->getNumberOfRunningActions() == 0) {
                 MoxiSoundManager::getInstance().onPlayEffect(kPickSound);
                 engine::WeakPtr<IntestinesToolView> self(this);
@@ -161,6 +161,7 @@ void IntestinesToolView::onTweezersShut(Node* thing) {
     copy->addChild(flag, -1, kFlagName);
     flag->setTag(thing->getTag());
     flag->setPosition(0.f, 0.f);
+    thing->stopAllActions();
     thing->setOpacity(room::kPresent);
     if (!isBinAway) return;
     isBinAway = false;
@@ -215,10 +216,10 @@ void IntestinesToolView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     } else if (held->getName() == kSprayer && room::hasOpacity(liquid, room::kDone)) {
         Node* sprayer = held;
         Node* cleaner = tool(kCleaner);
-        handOverLater([sprayer, cleaner] { handOver(sprayer, cleaner); });
+        handOverLater(sprayer, [sprayer, cleaner] { handOver(sprayer, cleaner); });
     } else if (held->getName() == kCleaner && room::hasOpacity(liquid, room::kWiped)) {
         engine::WeakPtr<IntestinesToolView> self(this);
-        handOverLater([self] {
+        handOverLater(held, [self] {
             IntestinesToolView* tray = self.get();
             if (!tray) return;
             setUsable(tray->tool(kCleaner), false);
@@ -244,13 +245,9 @@ void IntestinesToolView::onTweezersEnded() {
                                              engine::EaseBackIn::create(engine::MoveTo::create(kBinSlide, kBinAway))));
         }
         engine::WeakPtr<IntestinesToolView> self(this);
-        if (Node* ui = getUINode()) {
-            ui->runAction(
-                engine::Sequence::createWith(engine::DelayTime::create(kGreyDelay), engine::CallFunc::create([self] {
-                                                 if (IntestinesToolView* tray = self.get())
-                                                     setUsable(tray->tool(kTweezers), false);
-                                             })));
-        }
+        handOverLater(tool(kTweezers), [self] {
+            if (IntestinesToolView* tray = self.get()) setUsable(tray->tool(kTweezers), false);
+        });
         return;
     }
     if (!copy) return;
@@ -279,7 +276,10 @@ void IntestinesToolView::onTweezersEnded() {
     back->runAction(engine::Sequence::createWith(
         engine::MoveTo::create(kCarryBack, ui->convertToNodeSpace(MoxiScreenManager::getScreenNodePosition(thing))),
         engine::CallFunc::create([weakThing] {
-            if (Node* t = weakThing.get()) t->setOpacity(room::kDone);
+            Node* t = weakThing.get();
+            if (!t) return;
+            t->setOpacity(room::kDone);
+            IntestinesView::startThingPulse(t); // back among the things still to be taken
         }),
         engine::RemoveSelf::create()));
 }

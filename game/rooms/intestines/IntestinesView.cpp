@@ -189,9 +189,13 @@ void IntestinesView::RemoveKouShui() {
     for (Node* anchor : anchors->getChildren()) anchor->removeAllChildren();
 }
 
+void IntestinesView::startThingPulse(Node* thing) {
+    if (thing) thing->runAction(pulse(1.1f, 0.9f));
+}
+
 void IntestinesView::addWeiAction() {
     if (Node* things = room::child(getSpeciesNode(), "shiwu")) {
-        for (Node* thing : things->getChildren()) thing->runAction(pulse(1.1f, 0.9f));
+        for (Node* thing : things->getChildren()) startThingPulse(thing);
     }
     Node* stomach = room::child(getBelly(), "wei");
     if (!stomach) return;
@@ -408,11 +412,14 @@ void IntestinesView::onBreakPiece(Node* piece) {
             if (part->getTag() == piece->getTag()) part->setVisible(false);
         }
     }
+    // Only the third break's fragments enable the sprayer: breaks within one growth all see the
+    // count at three when theirs ends.
+    const bool third = piecesBroken == kPieceCount;
     engine::WeakPtr<IntestinesView> self(this);
     fragments->runAction(engine::Sequence::createWith(
-        engine::EaseBackOut::create(engine::ScaleTo::create(kPieceGrow, 1.f)), engine::CallFunc::create([self] {
+        engine::EaseBackOut::create(engine::ScaleTo::create(kPieceGrow, 1.f)), engine::CallFunc::create([self, third] {
             IntestinesView* view = self.get();
-            if (!view || view->piecesBroken != kPieceCount) return;
+            if (!view || !third) return;
             // The tray is this room's child once the panel is open; the handle is read only then.
             if (!room::isOwnChild(view, IntestinesToolViewInstance)) return;
             Node* sprayer = IntestinesToolViewInstance->tool("penshuiqi");

@@ -66,6 +66,8 @@ public:
     void RemoveKouShui();
     /// The swallowed things pulse and the stomach flickers.
     void addWeiAction();
+    /// A swallowed thing's pulse, the sign that it waits for the tweezers.
+    static void startThingPulse(engine::Node* thing);
     /// The big pieces pulse (no caller).
     void addZhengKuaiAction();
     /// Fills the cake list with a `SKIN_LIST` content.

@@ -280,7 +280,7 @@ void MaternityToolView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     if (isStepDone(tool)) {
         engine::WeakPtr<MaternityToolView> self(this);
         engine::WeakPtr<Node> held(tool);
-        handOverLater([self, held] {
+        handOverLater(tool, [self, held] {
             if (self.get() && held.get()) self->onHandOver(held.get());
         });
     }

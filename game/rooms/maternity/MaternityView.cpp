@@ -159,10 +159,11 @@ bool MaternityView::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (room::hasOpacity(syringe, room::kDone) && getIsClickNode(room::child(syringe, "tuizhen"), at)) onPushSyringe();
 
     // The first ring starts a path only once the delivery device is placed and this baby's group
-    // is shown: before that the rings are there but unseen, and still hit.
+    // is shown: before that the rings are there but unseen, and still hit. Nor while a closed
+    // path's group shrinks before its birth: no baby waits for a path then.
     Node* group = ringGroup();
     Node* firstRing = room::child(group, ringName(1));
-    if (MoxiData::getInstance().getPetWa() >= 1 && room::hasOpacity(device(), room::kDone) &&
+    if (IsAddTu && MoxiData::getInstance().getPetWa() >= 1 && room::hasOpacity(device(), room::kDone) &&
         room::hasOpacity(group, room::kDone) && room::hasOpacity(firstRing, room::kDone) && getIsClickNode(firstRing, at)) {
         onRingStart(touch, firstRing, group);
         return true;

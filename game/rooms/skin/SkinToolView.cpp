@@ -199,7 +199,7 @@ void SkinToolView::onFinish(Node* held) {
         return;
     }
     // Tools are children of the tray's layout, which runs the hand-over: they outlive it.
-    handOverLater([held, next] { handOver(held, next); });
+    handOverLater(held, [held, next] { handOver(held, next); });
 }
 
 void SkinToolView::onJinDuTiaoStep(Node* layer, int target) {

@@ -117,6 +117,9 @@ void SkinView::onExit() {
 }
 
 void SkinView::addInItPet() {
+    // A visit cuts the default pattern until a pattern is chosen in it, whatever an earlier visit
+    // chose.
+    MoxiData::getInstance().setHuaWen(kDefaultPattern);
     const int pet = MoxiData::getInstance().getPet();
     if (Node* pets = uiChild("pet")) {
         room::showChosenPet(pets, pet, [this](Node* node) {
@@ -223,8 +226,17 @@ bool SkinView::onTouchBegan(engine::Touch* touch, engine::Event*) {
         copy->setScale(MoxiScreenManager::getScreenSmallScale(680.f, 1024.f) * kScissorsCopyScale);
         addFurParticles(copy);
     }
-    MoxiDrawManager::getInstance().onDrawBegan(p);
+    // The stroke starts where the blade is, not where the finger took the scissors.
+    MoxiDrawManager::getInstance().onDrawBegan(bladeTip(p));
     return true;
+}
+
+Vec2 SkinView::bladeTip(const Vec2& finger) const {
+    Sprite* copy = getDropingView();
+    if (!copy) return finger;
+    const engine::Size size = copy->getContentSize();
+    return {finger.x - (size.width * 0.5f - 10.f) * copy->getScaleX(),
+            finger.y - (size.height * 0.5f - 30.f) * copy->getScaleY()};
 }
 
 void SkinView::onTouchMoved(engine::Touch* touch, engine::Event*) {
@@ -270,12 +282,7 @@ void SkinView::onFlickMoved(const Vec2& finger) {
 void SkinView::onCutMoved(engine::Touch* touch) {
     const Vec2 p = touch->getLocation();
     Sprite* copy = getDropingView();
-    Vec2 tip = p;
-    if (copy) {
-        const engine::Size size = copy->getContentSize();
-        tip = {p.x - (size.width * 0.5f - 10.f) * copy->getScaleX(),
-               p.y - (size.height * 0.5f - 30.f) * copy->getScaleY()};
-    }
+    const Vec2 tip = bladeTip(p);
 
     // The pattern number is read at every move, so the last choice counts.
     auto* picture = dynamic_cast<Sprite*>(uiChild("huawen"));

@@ -50,6 +50,7 @@ public:
     static constexpr int kBrushRadius = 50;
     static constexpr float kScissorsCopyScale = 1.5f;
     static constexpr float kSnipInterval = 0.2f;
+    static constexpr int kDefaultPattern = 1;
 
     static SkinView* create();
 
@@ -102,6 +103,9 @@ private:
     void startWandering(engine::Node* germ, int tag);
     /// A move with a germ in hand: the flick rules.
     void onFlickMoved(const engine::Vec2& finger);
+    /// The big scissors' blade tip for a finger at `finger`: 10 picture pixels right of the
+    /// copy's left edge and 30 above its bottom edge. The finger itself without a copy.
+    engine::Vec2 bladeTip(const engine::Vec2& finger) const;
     /// A move with the big scissors in hand: paint, cut, snip.
     void onCutMoved(engine::Touch* touch);
     void onCutEnded(engine::Touch* touch);

@@ -15,6 +15,7 @@
 #include "engine/scene/Director.h"
 #include "engine/sprite/Sprite.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -119,6 +120,10 @@ void CollectionView::zoomIn(engine::Node* card) {
     auto* picture = dynamic_cast<engine::Sprite*>(card);
     engine::Node* root = getUINode();
     if (!picture || !root) return;
+    // The sheet and the copy lie over everything of the layout, "close" too (which the layout
+    // may draw above the cards): while a card is zoomed, nothing under the sheet answers.
+    int top = 0;
+    for (const engine::Node* child : root->getChildren()) top = std::max(top, child->getLocalZOrder());
 
     // Twice the window on each axis, in the root's own units, so it covers whatever the root's scale.
     engine::Sprite* sheet = engine::Sprite::create(kSheetPicture);
@@ -132,7 +137,7 @@ void CollectionView::zoomIn(engine::Node* card) {
     } else {
         FC_LOGE(kTag, "grey sheet \"%s\" has no picture; it is left unscaled", kSheetPicture);
     }
-    root->addChild(sheet);
+    root->addChild(sheet, top);
 
     card->setVisible(false);
 
@@ -140,7 +145,7 @@ void CollectionView::zoomIn(engine::Node* card) {
     copy->setName(kZoomName);
     copy->setScale(card->getScaleX(), card->getScaleY());
     copy->setPosition(card->getPosition());
-    root->addChild(copy);
+    root->addChild(copy, top);
     copy->runAction(engine::Spawn::create(
         {engine::MoveTo::create(kZoomSeconds, {kZoomX, kZoomY}), engine::ScaleTo::create(kZoomSeconds, kZoomScale)}));
 }

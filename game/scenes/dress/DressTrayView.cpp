@@ -76,6 +76,11 @@ void DressTrayView::onTouchEnded(engine::Touch*, engine::Event*) {
     const int list = clicked ? getListOfButton(clicked->getName()) : 0;
     Node* tray = getTray();
     if (list == 0 || !tray) return;
+    // One list at a time: no other button answers until this one's list is open, and a slide-in
+    // still under way (the pet's tray answers during it) neither brings the tray back nor
+    // reopens it to touches.
+    canTouch = false;
+    tray->stopAllActions();
     tray->runAction(
         engine::Sequence::createWith(engine::MoveTo::create(0.5f, awayPlace_), engine::CallFunc::create([this, list] {
                                          // The story may have begun while the tray slid away: the list and the back

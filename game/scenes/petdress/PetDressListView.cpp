@@ -72,6 +72,12 @@ void PetDressListView::onAddList(int list) {
               [] { return PetDressListIconView::create(); });
 }
 
+bool PetDressListView::onTouchBegan(engine::Touch* touch, engine::Event* event) {
+    // After "next" nothing is put on, not even from the strip still sliding away.
+    if (auto* room = dynamic_cast<PetDressView*>(getParent()); room && room->getIsJuQing()) return false;
+    return DressStripView::onTouchBegan(touch, event);
+}
+
 // --- Icon -----------------------------------------------------------------------------------
 
 PetDressListIconView* PetDressListIconView::create() {

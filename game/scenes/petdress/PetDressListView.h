@@ -36,6 +36,8 @@ public:
     /// Fills the strip with the icons of one category and slides it in; a value outside the table
     /// gives an empty strip from which nothing is dragged.
     void onAddList(int list);
+    /// Refused once the room's closing story has begun: the strip only slides away then.
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
 
 protected:
     PetDressListView() = default;

@@ -32,8 +32,9 @@ engine::RenderTexture* MoxiPrintScreenManager::printScreen() {
             return nullptr;
         }
     }
-    // Cleared, so a capture never shows the previous one through its transparent parts.
-    picture->beginWithClear(engine::Color4B{0, 0, 0, 0});
+    // Filled with opaque black first: the saved picture is opaque everywhere (the strip the
+    // lifted main layer leaves above the banner too), and no capture shows the previous one.
+    picture->beginWithClear(engine::Color4B{0, 0, 0, 255});
     picture->visitSubtree(MoxiBgLayer::getInstance());
     picture->visitSubtree(MoxiMainLayer::getInstance());
     picture->visitSubtree(MoxiUiLayer::getInstance());

@@ -24,8 +24,9 @@ public:
     /// The one manager, created on first use with no picture, nothing handed over, mode 0.
     static MoxiPrintScreenManager& getInstance();
 
-    /// Draws the three layers into the picture (made at the window's size on first use, cleared
-    /// before each capture) and starts a new capture; null when no picture could be made.
+    /// Draws the three layers into the picture (made at the window's size on first use, filled
+    /// with opaque black before each capture) and starts a new capture; null when no picture
+    /// could be made.
     engine::RenderTexture* printScreen();
 
     void savePrintScreen();

@@ -201,9 +201,15 @@ bool ShowView::onTouchBegan(engine::Touch* touch, engine::Event*) {
         for (Node* nest : all)
             if (getIsClickNode(nest, at)) dash(nest);
     }
-    for (const char* name : {kButton1, kButton2, kPetName, kGirlName}) {
-        Node* node = child(name);
-        if (node && getIsClickNode(node, at)) {
+    // Front-most first, as drawn: the girl covers the pet where they overlap.
+    Node* ui = getUINode();
+    if (!ui) return false;
+    const std::vector<Node*> drawn = ui->getChildren();
+    for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
+        Node* node = *it;
+        const std::string& name = node->getName();
+        const bool touchable = name == kButton1 || name == kButton2 || name == kPetName || name == kGirlName;
+        if (touchable && node == child(name.c_str()) && getIsClickNode(node, at)) {
             setClickNode(node);
             return true;
         }

@@ -4,6 +4,7 @@
 #include "framework/MoxiReaderManager.h"
 #include "scenes/trophy/TrophyManager.h"
 
+#include "engine/base/Log.h"
 #include "engine/event/Touch.h"
 #include "engine/scene/Director.h"
 
@@ -13,10 +14,28 @@ using engine::Vec2;
 
 namespace {
 
+constexpr const char* kTag = "TrophyView";
+
 bool isWon(const engine::Node* cup) { return TrophyManager::getInstance().getTrophy(cup->getTag()).open; }
 
 /// Truncated toward zero, as places are stored.
 int storedCoordinate(float v) { return static_cast<int>(v); }
+
+/// `p` (in the cup's parent's space) moved so that the cup's centre stays half its unscaled
+/// size inside the window.
+Vec2 keepInWindow(const engine::Node* cup, Vec2 p) {
+    const engine::Node* space = cup->getParent();
+    const engine::Size win = engine::Director::getInstance().getWinSizeInPixels();
+    const Vec2 low = space->convertToNodeSpace({0.f, 0.f});
+    const Vec2 high = space->convertToNodeSpace({win.width, win.height});
+    const float hw = cup->getContentSize().width / 2.f;
+    const float hh = cup->getContentSize().height / 2.f;
+    if (p.x < low.x + hw) p.x = low.x + hw;
+    if (p.x > high.x - hw) p.x = high.x - hw;
+    if (p.y < low.y + hh) p.y = low.y + hh;
+    if (p.y > high.y - hh) p.y = high.y - hh;
+    return p;
+}
 
 } // namespace
 
@@ -57,7 +76,13 @@ void TrophyView::placeCups() {
         if (cup->getName() != kCupName || !isWon(cup)) continue;
         const TROPHY_TYPE trophy = trophies.getTrophy(cup->getTag());
         if (trophy.x != 0 || trophy.y != 0) {
-            cup->setPosition(float(trophy.x), float(trophy.y));
+            // A stored place comes from outside the program: it is held to the window as a drag is.
+            const Vec2 stored{float(trophy.x), float(trophy.y)};
+            const Vec2 place = keepInWindow(cup, stored);
+            if (place != stored)
+                FC_LOGW(kTag, "trophy %d's stored place (%d, %d) is outside the window; shown at (%.0f, %.0f)",
+                        trophy.id, trophy.x, trophy.y, double(place.x), double(place.y));
+            cup->setPosition(place);
             continue;
         }
         // Not placed yet: the layout place becomes the stored one, so the first-visit hint
@@ -90,20 +115,8 @@ void TrophyView::onTouchMoved(engine::Touch* touch, engine::Event*) {
     if (!cup || !cup->getParent()) return;
     const engine::Node* space = cup->getParent();
     const Vec2 now = touch->getLocation();
-    Vec2 p = cup->getPosition() + space->convertToNodeSpace(now) - space->convertToNodeSpace(lastTouch);
-
-    // The cup's centre stays half its unscaled size inside the window.
-    const engine::Size win = engine::Director::getInstance().getWinSizeInPixels();
-    const Vec2 low = space->convertToNodeSpace({0.f, 0.f});
-    const Vec2 high = space->convertToNodeSpace({win.width, win.height});
-    const float hw = cup->getContentSize().width / 2.f;
-    const float hh = cup->getContentSize().height / 2.f;
-    if (p.x < low.x + hw) p.x = low.x + hw;
-    if (p.x > high.x - hw) p.x = high.x - hw;
-    if (p.y < low.y + hh) p.y = low.y + hh;
-    if (p.y > high.y - hh) p.y = high.y - hh;
-
-    cup->setPosition(p);
+    const Vec2 p = cup->getPosition() + space->convertToNodeSpace(now) - space->convertToNodeSpace(lastTouch);
+    cup->setPosition(keepInWindow(cup, p));
     lastTouch = now;
 }
 

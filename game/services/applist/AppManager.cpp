@@ -7,6 +7,8 @@
 #include "engine/base/Log.h"
 #include "engine/image/Image.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/Picture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scheduler.h"
@@ -50,16 +52,14 @@ void removeAll(std::vector<std::string>& tags, const std::string& tag) {
     }
 }
 
-const AppIcon& noIcon() {
-    static const AppIcon empty = std::make_shared<const engine::Image>();
-    return empty;
-}
+AppIcon emptyIcon() { return AppIcon(engine::Texture2D::create(engine::Picture())); }
 
 } // namespace
 
 AppManager& AppManager::getInstance() { return MoxiInstance<AppManager>::get(); }
 
-AppManager::AppManager() : NewRow(std::rand() % 6), retryTimer_(engine::Node::create()) {}
+AppManager::AppManager()
+    : NewRow(std::rand() % 6), noIcon_(emptyIcon()), failedIcon_(emptyIcon()), retryTimer_(engine::Node::create()) {}
 
 AppManager::~AppManager() {
     // A reset game leaves no timer behind to call into the next one.
@@ -135,6 +135,7 @@ std::vector<APP_TYPE> AppManager::readAppList(const uint8_t* data, std::size_t s
     auto appsIt = dataIt->value.FindMember("apps");
     if (appsIt == dataIt->value.MemberEnd() || !appsIt->value.IsArray()) return out;
     std::size_t skipped = 0;
+    std::size_t empty = 0;
     for (const rapidjson::Value& element : appsIt->value.GetArray()) {
         if (!element.IsObject()) {
             ++skipped;
@@ -148,10 +149,16 @@ std::vector<APP_TYPE> AppManager::readAppList(const uint8_t* data, std::size_t s
         app.app_image = stringMember(element, "app_image");
         app.ac_image1 = stringMember(element, "ac_image1");
         app.ac_image2 = stringMember(element, "ac_image2");
+        // Nothing to show and nothing to open: a tile of it would be a lone badge over nothing.
+        if (app.app_name.empty() && app.app_link.empty() && app.app_image.empty()) {
+            ++empty;
+            continue;
+        }
         out.push_back(std::move(app));
     }
     // One line for them all: a reply within its limit can hold a quarter of a million.
     if (skipped > 0) FC_LOGW(kTag, "AppList : %zu elements of \"apps\" are not objects; skipped", skipped);
+    if (empty > 0) FC_LOGW(kTag, "AppList : %zu apps have no name, link or icon; skipped", empty);
     return out;
 }
 
@@ -165,29 +172,24 @@ void AppManager::onResponseCallback(engine::HttpClient*, const engine::HttpRespo
     }
 
     if (!response.succeed) {
-        removeAll(HttpTags, tag);
         FC_LOGD(kTag, "http fail: %s", response.error.c_str());
-        // Offline, this would go round as fast as the failures come back.
-        Retry& retry = listRetry_[list];
-        const double delay = retry.backoff.fail();
-        retry.notBefore = now() + delay;
-        FC_LOGW(kTag, "AppList : %s failed (%s); asked again in %g s", tag.c_str(), response.error.c_str(), delay);
-        auto* scheduler = engine::Director::getInstance().getScheduler();
-        promohttp::LifetimeWatch watch = alive_;
-        scheduler->schedule(
-            [this, watch, list](float) {
-                if (watch.expired()) return;
-                // The timer is the wait; the clock's float steps may end it a hair early.
-                listRetry_[list].notBefore = 0.0;
-                requestList(list);
-            },
-            retryTimer_.get(), 0.f, 0, static_cast<float>(delay), false, tag);
+        listFailed(list, response.error);
+        return;
+    }
+
+    bool& isReceived = received(list);
+    if (isReceived) {
+        listRetry_[list] = Retry{};
+        return;
+    }
+
+    std::vector<APP_TYPE> read = readAppList(response.body.data(), response.body.size());
+    // A captive portal's page or an empty list would otherwise switch the list off for the run.
+    if (read.empty()) {
+        listFailed(list, "no usable app in the reply");
         return;
     }
     listRetry_[list] = Retry{};
-
-    bool& isReceived = received(list);
-    if (isReceived) return;
 
     const std::vector<std::string> installed = MoxiData::getInstance().getAppList();
     std::vector<APP_TYPE>& target = apps(list);
@@ -195,7 +197,12 @@ void AppManager::onResponseCallback(engine::HttpClient*, const engine::HttpRespo
     // The links listed so far, so a long reply is not searched once per app.
     std::unordered_set<std::string> links;
     for (const APP_TYPE& app : target) links.insert(app.app_link);
-    for (APP_TYPE& app : readAppList(response.body.data(), response.body.size())) {
+    std::size_t overLimit = 0;
+    for (APP_TYPE& app : read) {
+        if (target.size() >= promohttp::kMaxAppsPerList) {
+            ++overLimit;
+            continue;
+        }
         const std::string package = packageOf(app.app_link);
         if (ishadValueFromVector(installed, package)) {
             FC_LOGD(kTag, "AppList : package_name = %s is installed", package.c_str());
@@ -209,15 +216,38 @@ void AppManager::onResponseCallback(engine::HttpClient*, const engine::HttpRespo
         // An icon that cannot be fetched is given up at once, so the loop goes on past it.
         if (!PromoSettings::isHttpAddress(app.app_image)) {
             FC_LOGW(kTag, "AppList : %s has no http or https icon address; shown without icon", app.app_name.c_str());
-            app.app_icon = noIcon();
+            app.app_icon = noIcon_;
         }
         FC_LOGD(kTag, "http %s name:%s\niamge:%s\nimage1:%s\nimage2:%s", info.name, app.app_name.c_str(),
                 app.app_image.c_str(), app.ac_image1.c_str(), app.ac_image2.c_str());
         target.push_back(std::move(app));
     }
+    if (overLimit > 0) {
+        FC_LOGW(kTag, "AppList : %s lists %zu apps more than the %zu kept; dropped", tag.c_str(), overLimit,
+                promohttp::kMaxAppsPerList);
+    }
 
     if (list == Hot) drawBottomNew();
     if (IsTuiChu && IsXin && IsHuoBao) startIconLoop();
+}
+
+void AppManager::listFailed(List list, const std::string& why) {
+    const std::string& tag = kLists[list].tag;
+    removeAll(HttpTags, tag);
+    // Offline, this would go round as fast as the failures come back.
+    Retry& retry = listRetry_[list];
+    const double delay = retry.backoff.fail();
+    retry.notBefore = now() + delay;
+    FC_LOGW(kTag, "AppList : %s failed (%s); asked again in %g s", tag.c_str(), why.c_str(), delay);
+    promohttp::LifetimeWatch watch = alive_;
+    engine::Director::getInstance().getScheduler()->schedule(
+        [this, watch, list](float) {
+            if (watch.expired()) return;
+            // The timer is the wait; the clock's float steps may end it a hair early.
+            listRetry_[list].notBefore = 0.0;
+            requestList(list);
+        },
+        retryTimer_.get(), 0.f, 0, static_cast<float>(delay), false, tag);
 }
 
 void AppManager::drawBottomNew() {
@@ -271,17 +301,21 @@ void AppManager::startIconLoop() {
 void AppManager::onIconTick() {
     if (!loopTag_.empty()) return; // still in flight
     const double t = now();
+    if (t < loopNotBefore_) return;
     for (List list : {Exit, New, Hot}) {
         std::vector<APP_TYPE>& l = apps(list);
         for (std::size_t i = l.size(); i-- > 0;) {
-            if (l[i].app_icon) continue;
+            if (!wantsIcon(l[i])) continue;
             const std::string tag = kLists[list].prefix + l[i].app_name;
             auto retry = iconRetry_.find(tag);
             // One that failed a moment ago waits its turn; the next ones go first.
             if (retry != iconRetry_.end() && t < retry->second.notBefore) continue;
             if (ishadValueFromVector(PngTags, tag)) return; // a view is fetching it
             requestIcon(list, static_cast<int>(i));
-            if (ishadValueFromVector(PngTags, tag)) loopTag_ = tag;
+            if (ishadValueFromVector(PngTags, tag)) {
+                loopTag_ = tag;
+                loopNotBefore_ = t + promohttp::kIconLoopGap;
+            }
             return;
         }
     }
@@ -295,13 +329,13 @@ void AppManager::requestIcon(List list, int index) {
     std::vector<APP_TYPE>& l = apps(list);
     if (index < 0 || static_cast<std::size_t>(index) >= l.size()) return;
     APP_TYPE& app = l[static_cast<std::size_t>(index)];
-    if (app.app_icon) return;
+    if (!wantsIcon(app)) return;
     const std::string tag = kLists[list].prefix + app.app_name;
     if (ishadValueFromVector(PngTags, tag)) return;
     auto retry = iconRetry_.find(tag);
     if (retry != iconRetry_.end() && now() < retry->second.notBefore) return;
     if (!PromoSettings::isHttpAddress(app.app_image)) {
-        app.app_icon = noIcon();
+        app.app_icon = noIcon_;
         return;
     }
 
@@ -317,40 +351,68 @@ void AppManager::requestIcon(List list, int index) {
     PngTags.push_back(tag);
 }
 
+std::vector<std::pair<AppManager::List, APP_TYPE*>> AppManager::waitingFor(const std::string& tag) {
+    std::vector<std::pair<List, APP_TYPE*>> waiting;
+    for (List list : {Exit, New, Hot}) {
+        for (APP_TYPE& app : apps(list)) {
+            if (wantsIcon(app) && kLists[list].prefix + app.app_name == tag) waiting.emplace_back(list, &app);
+        }
+    }
+    return waiting;
+}
+
 void AppManager::onResponseCallbackApp(engine::HttpClient*, const engine::HttpResponse& response) {
     const std::string& tag = response.tag;
-    if (tag == loopTag_) loopTag_.clear();
+    const bool fromLoop = tag == loopTag_;
+    if (fromLoop) loopTag_.clear();
     if (!response.succeed) {
         removeAll(PngTags, tag);
         FC_LOGD(kTag, "http fail: %s", response.error.c_str());
         Retry& retry = iconRetry_[tag];
         const double delay = retry.backoff.fail();
         retry.notBefore = now() + delay;
+        if (fromLoop) loopNotBefore_ = std::max(loopNotBefore_, now() + loopBackoff_.fail());
         FC_LOGW(kTag, "AppList : icon %s failed (%s); asked again in %g s at the earliest", tag.c_str(),
                 response.error.c_str(), delay);
+        // The server answered, with an error: the panels go on without it; the loop asks again.
+        if (response.statusCode != 0) {
+            for (auto& [list, app] : waitingFor(tag)) app->app_icon = failedIcon_;
+        }
         return;
     }
     iconRetry_.erase(tag);
+    if (fromLoop) loopBackoff_.succeed();
+    const auto waiting = waitingFor(tag);
+    // A picture no app takes is not even decoded.
+    if (waiting.empty()) return;
+    const AppIcon icon = decodeIcon(response);
+    for (auto& [list, app] : waiting) {
+        app->app_icon = icon;
+        if (list == Exit) FC_LOGD(kTag, "http png success");
+    }
+}
 
+AppIcon AppManager::decodeIcon(const engine::HttpResponse& response) {
+    const std::string& tag = response.tag;
+    if (iconBoundReached_) return noIcon_;
     engine::Image::Limits limits;
     limits.maxWidth = promohttp::kIconMaxSide;
     limits.maxHeight = promohttp::kIconMaxSide;
     limits.maxBytes = std::size_t(promohttp::kIconMaxSide) * promohttp::kIconMaxSide * 4u;
-    std::unique_ptr<engine::Image> decoded = engine::Image::decodePng(response.body.data(), response.body.size(), limits);
-    AppIcon icon;
-    if (decoded && !decoded->empty()) {
-        icon = std::shared_ptr<const engine::Image>(std::move(decoded));
-    } else {
+    std::unique_ptr<engine::Image> decoded = engine::Image::decodePngToFit(
+        response.body.data(), response.body.size(), limits, promohttp::kIconSide, promohttp::kIconSide);
+    if (!decoded || decoded->empty()) {
         FC_LOGW(kTag, "AppList : icon %s is not a picture; shown without icon", tag.c_str());
-        icon = noIcon();
+        return noIcon_;
     }
-    for (List list : {Exit, New, Hot}) {
-        for (APP_TYPE& app : apps(list)) {
-            if (app.app_icon || kLists[list].prefix + app.app_name != tag) continue;
-            app.app_icon = icon;
-            if (list == Exit) FC_LOGD(kTag, "http png success");
-        }
+    if (iconBytes_ + decoded->byteSize() > promohttp::kIconBytesCap) {
+        FC_LOGW(kTag, "AppList : the icons kept reach %zu bytes, the bound is %zu; icon %s and any after it are shown "
+                "without picture", iconBytes_, promohttp::kIconBytesCap, tag.c_str());
+        iconBoundReached_ = true;
+        return noIcon_;
     }
+    iconBytes_ += decoded->byteSize();
+    return AppIcon(engine::Texture2D::create(*decoded));
 }
 
 void addTongJi(int app_id) {

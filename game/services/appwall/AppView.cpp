@@ -144,8 +144,9 @@ void AppView::getHttp() {
             const float s = xin->getScaleX();
             end->setPositionY(grid->getPositionY() + s * kRowPitch * static_cast<float>(cengNum));
             if (end->getPositionY() < 0.f) isScroll = true;
-            // Where "end" lies on the page as it is placed for the window, whatever the scroll.
-            const float g = ui->getNodeToParentTransform().apply(end->getPosition()).y;
+            // Where "end" lies in the wall's own space, below the unsafe strip the page starts
+            // under: the strip adds to the margin under the last row.
+            const float g = convertToNodeSpace(ui->convertToWorldSpace(end->getPosition())).y;
             const engine::Size win = engine::Director::getInstance().getWinSize();
             const float h = win.height - g + 20.f;
             // A page shorter than the view still starts at the view's top.

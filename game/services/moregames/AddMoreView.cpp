@@ -118,7 +118,9 @@ void AddMoreView::addIcon(engine::Node* slot, int index) {
 
     promoviews::addIcon(slot, app.app_icon, true);
     slot->removeChildByName(promoviews::kSpinnerName);
-    if (auto* label = dynamic_cast<engine::Label*>(labelOf(slot))) label->setString(promoviews::cutName(app.app_name));
+    if (auto* label = dynamic_cast<engine::Label*>(labelOf(slot))) {
+        promoviews::showName(label, promoviews::cutName(app.app_name), slot->getContentSize().width);
+    }
     slot->setName(app.app_name);
 
     if (iconCount != 3) {

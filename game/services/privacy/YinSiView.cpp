@@ -16,14 +16,19 @@
 #include "engine/action/DelayTime.h"
 #include "engine/base/Log.h"
 #include "engine/event/Touch.h"
+#include "engine/image/Image.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/text/TextRenderer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollView.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 
 using promoviews::child;
@@ -96,12 +101,19 @@ engine::ScrollView* YinSiZhengCeKuangView::getScrollView() const {
     return dynamic_cast<engine::ScrollView*>(getChildByName("scroll_view"));
 }
 
+YinSiZhengCeKuangView::~YinSiZhengCeKuangView() {
+    if (engine::ScrollView* scroll = getScrollView()) scroll->setDelegate(nullptr);
+}
+
 void YinSiZhengCeKuangView::onEnter() {
     if (bannerScene()) MoxiSDKManager::hideBanner();
+    // The pieces follow the scroll while the box is on screen.
+    if (engine::ScrollView* scroll = getScrollView()) scroll->setDelegate(this);
     SUIView::onEnter();
 }
 
 void YinSiZhengCeKuangView::onExit() {
+    if (engine::ScrollView* scroll = getScrollView()) scroll->setDelegate(nullptr);
     if (bannerScene()) MoxiSDKManager::showBanner();
     SUIView::onExit();
 }
@@ -160,6 +172,9 @@ void YinSiZhengCeKuangView::addNeiRong() {
         info->setAreaWidth(kTextWidth);
         info->setString(text);
         h = info->getContentSize().height;
+        // The area takes the margin under the text.
+        info->setContentSize({kTextWidth, h + 50.f});
+        addPieces(info);
     } else {
         FC_LOGE(kTag, "%s has no text \"info\"; the policy is not shown", kText);
     }
@@ -180,7 +195,69 @@ void YinSiZhengCeKuangView::addNeiRong() {
     const float content = std::max((h + 50.f) * ui->getScaleX() + win.height * 0.25f, scroll->getViewSize().height);
     scroll->setContainerSize({win.width, content});
     ui->setPositionY(ui->getPositionY() + content - win.height);
+    if (isRunning()) scroll->setDelegate(this);
     scroll->setContentOffset(scroll->minContainerOffset(), false);
+    showVisiblePieces();
+}
+
+void YinSiZhengCeKuangView::addPieces(engine::Label* info) {
+    info_ = info;
+    pieces_ = engine::Node::create();
+    pieces_->setName(kPiecesName);
+    pieces_->setAnchorPoint(info->getAnchorPoint());
+    pieces_->setContentSize(info->getContentSize());
+    pieces_->setPosition(info->getPosition());
+    pieces_->setScale(info->getScaleX(), info->getScaleY());
+    pieces_->setColor(info->getColor());
+    pieces_->setOpacity(info->getOpacity());
+    info->getParent()->addChild(pieces_, info->getLocalZOrder());
+    // The widget keeps the text and its size; drawn whole, its picture would have no bound.
+    info->setVisible(false);
+    const int lineHeight = std::max(1, info->getLayout().lineHeight);
+    linesPerPiece_ = std::max(1, kPieceHeight / lineHeight);
+}
+
+void YinSiZhengCeKuangView::scrollViewDidScroll(engine::ScrollView*) { showVisiblePieces(); }
+
+void YinSiZhengCeKuangView::showVisiblePieces() {
+    engine::ScrollView* scroll = getScrollView();
+    if (!scroll || !pieces_ || !info_) return;
+    const engine::TextLayout& layout = info_->getLayout();
+    const int lineHeight = std::max(1, layout.lineHeight);
+    const int lines = static_cast<int>(layout.lines.size());
+    // The scroll area in the pieces' own space (y up; the text runs down from the top).
+    const engine::Rect view = scroll->getViewRect();
+    const float y0 = pieces_->convertToNodeSpace({view.getMinX(), view.getMinY()}).y;
+    const float y1 = pieces_->convertToNodeSpace({view.getMinX(), view.getMaxY()}).y;
+    const float low = std::min(y0, y1), high = std::max(y0, y1);
+    const float top = pieces_->getContentSize().height;
+    for (int first = 0, tag = 0; first < lines; first += linesPerPiece_, ++tag) {
+        const int count = std::min(linesPerPiece_, lines - first);
+        const float pieceTop = top - static_cast<float>(first * lineHeight);
+        const float pieceBottom = pieceTop - static_cast<float>(count * lineHeight);
+        const bool inView = pieceBottom < high && pieceTop > low;
+        engine::Node* shown = pieces_->getChildByTag(tag);
+        if (!inView) {
+            if (shown) pieces_->removeChild(shown, true);
+            continue;
+        }
+        if (shown) continue;
+        engine::TextLayout piece;
+        piece.fontSize = layout.fontSize;
+        piece.lineHeight = layout.lineHeight;
+        piece.ascent = layout.ascent;
+        piece.boxWidth = layout.boxWidth;
+        piece.size = {layout.size.width, static_cast<float>(count * lineHeight)};
+        piece.lines.assign(layout.lines.begin() + first, layout.lines.begin() + first + count);
+        std::unique_ptr<engine::Image> picture =
+            engine::TextRenderer::renderImage(engine::FontLibrary::shared(), piece, info_->getTextColor());
+        auto* sprite = picture ? engine::Sprite::createWithTexture(engine::Texture2D::create(*picture))
+                               : engine::Sprite::create();
+        sprite->setAnchorPoint({0.f, 1.f});
+        sprite->setPosition(0.f, pieceTop);
+        sprite->setTag(tag);
+        pieces_->addChild(sprite);
+    }
 }
 
 bool YinSiZhengCeKuangView::onTouchBegan(engine::Touch* touch, engine::Event* event) {

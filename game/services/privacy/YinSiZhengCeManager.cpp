@@ -5,6 +5,7 @@
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
+#include "engine/scene/Director.h"
 
 #include <rapidjson/document.h>
 
@@ -33,6 +34,19 @@ std::string removeRuns(const std::string& text, char open, char close, const cha
     return out;
 }
 
+double now() { return engine::Director::getInstance().getTotalTime(); }
+
+// The string "p_content" of the object "data" of a body that is one JSON object, or null.
+const rapidjson::Value* policyOf(rapidjson::Document& doc, std::string_view body) {
+    if (body.empty() || !engine::json::parseWhole<rapidjson::kParseIterativeFlag>(doc, body).empty() || !doc.IsObject())
+        return nullptr;
+    auto data = doc.FindMember("data");
+    if (data == doc.MemberEnd() || !data->value.IsObject()) return nullptr;
+    auto content = data->value.FindMember("p_content");
+    if (content == data->value.MemberEnd() || !content->value.IsString()) return nullptr;
+    return &content->value;
+}
+
 } // namespace
 
 YinSiZhengCeManager& YinSiZhengCeManager::getInstance() { return MoxiInstance<YinSiZhengCeManager>::get(); }
@@ -40,6 +54,8 @@ YinSiZhengCeManager& YinSiZhengCeManager::getInstance() { return MoxiInstance<Yi
 void YinSiZhengCeManager::addYinSiHttp() {
     // Against a server that never answers, one request a box tick would pile up.
     if (inFlight_) return;
+    // Offline, the box's looks every 0.5 s would each send one.
+    if (now() < notBefore_) return;
     engine::HttpRequest request;
     request.url = PromoSettings::getInstance().getBaseUrl() + kPath;
     request.tag = kRequestTag;
@@ -56,20 +72,28 @@ void YinSiZhengCeManager::onResponseCallback(engine::HttpClient*, const engine::
     inFlight_ = false;
     if (!response.succeed) {
         FC_LOGW(kTag, "http fail: %s", response.error.c_str());
+        failed(response.error);
         return;
     }
     if (response.tag != kRequestTag) return;
-    if (response.body.empty()) return;
     rapidjson::Document doc;
     const std::string_view body(reinterpret_cast<const char*>(response.body.data()), response.body.size());
-    if (!engine::json::parseWhole<rapidjson::kParseIterativeFlag>(doc, body).empty() || !doc.IsObject()) return;
-    auto data = doc.FindMember("data");
-    if (data == doc.MemberEnd() || !data->value.IsObject()) return;
-    auto content = data->value.FindMember("p_content");
-    if (content == data->value.MemberEnd() || !content->value.IsString()) return;
-    const std::string html(content->value.GetString(), content->value.GetStringLength());
+    const rapidjson::Value* content = policyOf(doc, body);
+    if (!content) {
+        failed("the reply holds no policy text");
+        return;
+    }
+    backoff_.succeed();
+    notBefore_ = 0.0;
+    const std::string html(content->GetString(), content->GetStringLength());
     FC_LOGD(kTag, "http yinsizhengce neirong:%s", html.c_str());
     decodeNeiRong(html);
+}
+
+void YinSiZhengCeManager::failed(const std::string& why) {
+    const double delay = backoff_.fail();
+    notBefore_ = now() + delay;
+    FC_LOGW(kTag, "privacy policy: %s; asked again in %g s at the earliest", why.c_str(), delay);
 }
 
 void YinSiZhengCeManager::decodeNeiRong(const std::string& html) {

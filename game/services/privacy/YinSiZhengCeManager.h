@@ -12,8 +12,9 @@ struct HttpResponse;
 } // namespace engine
 
 /// The privacy policy, fetched from the promotion server and turned from its simple HTML into
-/// plain lines; kept in memory for the run (never saved). At most one request is in flight: the
-/// policy box asks again every 0.5 s while the text is empty. Main thread only.
+/// plain lines; kept in memory for the run (never saved). At most one request is in flight, and
+/// after a failure (no answer, an error, a reply that is not the expected JSON) the next one
+/// waits 1 s, doubling up to 60 s, however often the policy box asks. Main thread only.
 class YinSiZhengCeManager {
 public:
     static constexpr const char* kRequestTag = "http_yinsizhengce";
@@ -25,7 +26,7 @@ public:
     virtual std::string getYinSiNeiRong() const { return text_; }
     virtual void setYinSiNeiRong(const std::string& text) { text_ = text; }
 
-    /// Sends the request, unless one is still in flight.
+    /// Sends the request, unless one is still in flight or the last failure is being waited out.
     void addYinSiHttp();
     bool isRequestInFlight() const { return inFlight_; }
     void onResponseCallback(engine::HttpClient* client, const engine::HttpResponse& response);
@@ -43,7 +44,11 @@ private:
     friend class MoxiInstance<YinSiZhengCeManager>;
     YinSiZhengCeManager() = default;
 
+    void failed(const std::string& why);
+
     std::string text_;
     bool inFlight_ = false;
+    promohttp::Backoff backoff_;
+    double notBefore_ = 0.0;
     promohttp::Lifetime alive_ = promohttp::makeLifetime();
 };

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/image/Image.h"
+#include "support/ProcessLimits.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -185,16 +186,108 @@ static std::vector<uint8_t> commentChunk(size_t size) {
     return chunk;
 }
 
-// Text is capped like compressed text is: a huge tEXt chunk is skipped unread and the picture
-// still decodes.
+// Text chunks are skipped unread, however long; other ancillary chunks over 8 MiB are too.
 TEST(ImageCodec, HugeTextChunksAreSkipped) {
     const Image picture = noise(4, 4, 3);
     const std::vector<uint8_t> text = commentChunk(50u << 20);
+    for (const char* type : {"tEXt", "prIv"}) {
+        SCOPED_TRACE(type);
+        LogCapture log;
+        const auto decoded = Image::decodePng(withChunk(picture.encodePng(), type, text));
+        ASSERT_NE(decoded, nullptr);
+        EXPECT_TRUE(samePixels(*decoded, picture));
+        EXPECT_EQ(log.contains("prIv chunk over 8388608 bytes skipped", LogLevel::Warning), type[0] == 'p');
+    }
+    // The bound itself: a chunk of 8 MiB is libpng's to handle, one byte more is skipped by us.
+    for (const size_t size : {size_t(8388608), size_t(8388609)}) {
+        SCOPED_TRACE(size);
+        LogCapture log;
+        const auto decoded = Image::decodePng(withChunk(picture.encodePng(), "prIv", commentChunk(size)));
+        ASSERT_NE(decoded, nullptr);
+        EXPECT_EQ(log.contains("prIv chunk over 8388608 bytes skipped", LogLevel::Warning), size == 8388609);
+    }
+}
+
+/// `count` compressed text chunks (zTXt, or iTXt with its compression flag set) that each
+/// inflate to `inflated` letters, in front of a small picture.
+static std::vector<uint8_t> withCompressedText(const std::vector<uint8_t>& png, const char* type, int count,
+                                               size_t inflated) {
+    const std::vector<uint8_t> letters(inflated, 'x');
+    std::vector<uint8_t> packed(compressBound(static_cast<uLong>(letters.size())));
+    uLongf packedSize = static_cast<uLongf>(packed.size());
+    EXPECT_EQ(compress2(packed.data(), &packedSize, letters.data(), static_cast<uLong>(letters.size()), 9), Z_OK);
+    packed.resize(packedSize);
+    // zTXt: keyword, NUL, method 0, data. iTXt: keyword, NUL, flag 1, method 0, language and
+    // translated keyword (both empty, each ended by a NUL), data.
+    std::vector<uint8_t> data = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+    if (std::string(type) == "zTXt") {
+        data.push_back(0);
+    } else {
+        data.insert(data.end(), {1, 0, 0, 0});
+    }
+    data.insert(data.end(), packed.begin(), packed.end());
+    std::vector<uint8_t> file = png;
+    for (int i = 0; i < count; ++i) file = withChunk(file, type, data);
+    return file;
+}
+
+// 250 compressed text chunks of 8 KB, each inflating to 8 MiB, once took 2 GB and seconds: text
+// is never inflated now. The file is larger than a fuzzer's input, so it is built here.
+TEST(ImageCodec, CompressedTextIsNeverInflated) {
+    const Image picture = noise(4, 4, 7);
+    for (const char* type : {"zTXt", "iTXt"}) {
+        SCOPED_TRACE(type);
+        // Just under the 8 MiB a chunk may inflate to, so each one would be kept.
+        const std::vector<uint8_t> file = withCompressedText(picture.encodePng(), type, 250, (8u << 20) - 1024);
+        ASSERT_GT(file.size(), 1000000u);
+        ASSERT_LT(file.size(), 4000000u);
+        std::unique_ptr<Image> decoded;
+        const auto grew = fctest::peakMemoryGrowth([&] { decoded = Image::decodePng(file); });
+        ASSERT_NE(decoded, nullptr);
+        EXPECT_TRUE(samePixels(*decoded, picture));
+        ASSERT_TRUE(grew.has_value());
+        EXPECT_LT(*grew, size_t(16) << 20);
+    }
+}
+
+// The compressed data must be able to hold the decoded RGBA8 picture, which is what is
+// allocated: 1032 bytes per compressed byte, plus 64 (worked out by hand for 8192 x 8192).
+TEST(ImageCodec, TheDeflateRatioIsCheckedAgainstTheDecodedSize) {
+    EXPECT_TRUE(Image::compressedDataCanHold(8192, 8192, 260112)); // 268,435,648 >= 268,435,456
+    EXPECT_FALSE(Image::compressedDataCanHold(8192, 8192, 260111)); // 268,434,616 <  268,435,456
+    EXPECT_TRUE(Image::compressedDataCanHold(4, 4, 0));             // 64 bytes of slack
+    EXPECT_FALSE(Image::compressedDataCanHold(4, 5, 0));
+    // No wrap-around at the ends of the ranges: (2^32 - 1)^2 x 4 is about 7.38e19 bytes.
+    EXPECT_TRUE(Image::compressedDataCanHold(0xffffffffu, 0xffffffffu, uint64_t(1) << 56)); // 7.44e19
+    EXPECT_FALSE(Image::compressedDataCanHold(0xffffffffu, 0xffffffffu, uint64_t(1) << 55)); // 3.72e19
+
+    // A 1-bit grey 8192 x 8192 of zeros: 8 KB of data, 8 MiB of packed bits, but 256 MiB as RGBA8.
+    std::vector<uint8_t> raw(size_t(8192) * (1 + 1024), 0); // each row: filter byte, 1024 bytes of bits
+    std::vector<uint8_t> packed(compressBound(static_cast<uLong>(raw.size())));
+    uLongf packedSize = static_cast<uLongf>(packed.size());
+    ASSERT_EQ(compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9), Z_OK);
+    packed.resize(packedSize);
+    ASSERT_LT(packed.size(), 12000u);
+    std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    const auto chunk = [&file](const char* type, const std::vector<uint8_t>& data) {
+        std::vector<uint8_t> c(8);
+        putBe32(c, 0, static_cast<uint32_t>(data.size()));
+        std::copy(type, type + 4, c.begin() + 4);
+        c.insert(c.end(), data.begin(), data.end());
+        c.resize(c.size() + 4);
+        putBe32(c, c.size() - 4, static_cast<uint32_t>(crc32(crc32(0, nullptr, 0), &c[4], static_cast<uInt>(data.size() + 4))));
+        file.insert(file.end(), c.begin(), c.end());
+    };
+    chunk("IHDR", {0, 0, 0x20, 0, 0, 0, 0x20, 0, 1, 0, 0, 0, 0}); // 8192 x 8192, 1 bit, grey
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+    std::unique_ptr<Image> decoded;
     LogCapture log;
-    const auto decoded = Image::decodePng(withChunk(picture.encodePng(), "tEXt", text));
-    ASSERT_NE(decoded, nullptr);
-    EXPECT_TRUE(samePixels(*decoded, picture));
-    EXPECT_TRUE(log.contains("tEXt chunk over", LogLevel::Warning));
+    const auto grew = fctest::peakMemoryGrowth([&] { decoded = Image::decodePng(file); });
+    EXPECT_EQ(decoded, nullptr);
+    EXPECT_TRUE(log.contains("8192x8192 decodes to 268435456 bytes, more than", LogLevel::Error));
+    ASSERT_TRUE(grew.has_value());
+    EXPECT_LT(*grew, size_t(16) << 20);
 }
 
 TEST(ImageCodec, ChunkLengthsMustFitTheData) {

@@ -216,7 +216,6 @@ struct OutcomeCase {
 
 TEST_F(HttpClientTest, RequestOutcomes) {
     const std::string refused = "http://127.0.0.1:" + std::to_string(closedPort()) + "/json";
-    client_.setTotalTimeout(300ms); // for /hang
     const OutcomeCase cases[] = {
         {"json with query", "/json?type=5", true, 200, R"({"data":{"type":"5","apps":[]}})", ""},
         {"status 500 keeps its body", "/error500", false, 500, "server broke", "HTTP status 500"},
@@ -238,6 +237,9 @@ TEST_F(HttpClientTest, RequestOutcomes) {
     for (const OutcomeCase& c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture log;
+        // Only the hanging request is meant to run out of time: on a loaded machine or under
+        // emulation the 1 MiB stream took longer than 300 ms to start.
+        client_.setTotalTimeout(c.url == "/hang" ? 300ms : 2000ms);
         const std::string url = c.url.rfind("http", 0) == 0 ? c.url : server_.url(c.url);
         HttpResponse r = fetch(url, c.name);
         EXPECT_EQ(r.url, url);
@@ -363,6 +365,20 @@ TEST_F(HttpClientTest, RepliesComeInCompletionOrder) {
     EXPECT_EQ(order, (std::vector<std::string>{"refused", "fast", "slow"}));
 }
 
+TEST_F(HttpClientTest, FinishedRepliesCanBeOrderedAsSent) {
+    std::vector<std::string> order;
+    auto record = [&](const HttpResponse& r) { order.push_back(r.tag); };
+    client_.send({server_.url("/hang"), "slow", {}}, record);
+    client_.send({server_.url("/json"), "fast", {}}, record);
+    client_.send({"ftp://127.0.0.1/", "refused", {}}, record);
+    ASSERT_TRUE(waitFor([&] { return client_.readyReplyCount() == 2; }));
+    server_.release();
+    ASSERT_TRUE(waitFor([&] { return client_.readyReplyCount() == 3; }));
+    client_.orderReadyRepliesAsSent();
+    client_.dispatchPendingReplies();
+    EXPECT_EQ(order, (std::vector<std::string>{"slow", "fast", "refused"}));
+}
+
 TEST_F(HttpClientTest, ObserverSeesEveryReplyAndCounterCountsRequests) {
     std::vector<std::string> events; // "observed x" / "called x", in the order they happened
     size_t observedCount = 0;
@@ -452,10 +468,17 @@ TEST(HttpClientTls, CertificatesAreCheckedAgainstTheConfiguredBundle) {
     const std::string key = fctest::sourcePath("tests/engine/net/data/loopback-key.pem").string();
     httplib::SSLServer server(cert.c_str(), key.c_str());
     ASSERT_TRUE(server.is_valid());
+    ScriptedServer plain; // the same answers over plain http
+    ASSERT_TRUE(plain.ok());
+    int port = 0;
     server.Get("/json", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("{}", "application/json");
     });
-    const int port = server.bind_to_any_port("127.0.0.1");
+    server.Get("/to-plain", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(plain.url("/json")); });
+    server.Get("/to-secure", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("https://127.0.0.1:" + std::to_string(port) + "/json");
+    });
+    port = server.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port, 0);
     std::thread thread([&] { server.listen_after_bind(); });
     ASSERT_TRUE(waitFor([&] { return server.is_running(); }));
@@ -465,11 +488,14 @@ TEST(HttpClientTls, CertificatesAreCheckedAgainstTheConfiguredBundle) {
         std::string bundle; // empty: the system's bundle, which does not know our certificate
         std::string host;
         bool succeed;
+        const char* path = "/json";
     };
     const Case cases[] = {
         {"unknown issuer is refused", "", "127.0.0.1", false},
         {"trusted through the bundle", cert, "127.0.0.1", true},
         {"bundle file missing", "/nonexistent/ca.pem", "127.0.0.1", false},
+        {"a redirect down to plain http is refused", cert, "127.0.0.1", false, "/to-plain"},
+        {"a redirect that stays on https is followed", cert, "127.0.0.1", true, "/to-secure"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -479,7 +505,7 @@ TEST(HttpClientTls, CertificatesAreCheckedAgainstTheConfiguredBundle) {
         client.setCaBundlePath(c.bundle);
         HttpResponse got;
         int calls = 0;
-        client.send({"https://" + c.host + ":" + std::to_string(port) + "/json", "tls", {}},
+        client.send({"https://" + c.host + ":" + std::to_string(port) + c.path, "tls", {}},
                     [&](const HttpResponse& r) {
                         got = r;
                         ++calls;
@@ -492,8 +518,9 @@ TEST(HttpClientTls, CertificatesAreCheckedAgainstTheConfiguredBundle) {
         if (c.succeed) {
             EXPECT_EQ(got.bodyText(), "{}");
         } else {
-            EXPECT_EQ(got.statusCode, 0);
-            EXPECT_TRUE(got.body.empty());
+            // The redirect's own answer is all there is: the plain server is never asked.
+            EXPECT_EQ(got.statusCode, std::string(c.path) == "/to-plain" ? 302 : 0);
+            EXPECT_NE(got.bodyText(), "{}");
             EXPECT_FALSE(got.error.empty());
         }
     }

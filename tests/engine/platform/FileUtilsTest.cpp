@@ -1,6 +1,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/AtomicWriteHook.h"
 #include "engine/platform/FileUtils.h"
+#include "support/ProcessLimits.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -184,4 +186,55 @@ TEST_F(FileUtilsTest, CrashBeforeTheRenameLeavesTheOldContent) {
     EXPECT_EQ(fctest::readFile(elsewhere.path() / (names[0] == "state.json" ? names[1] : names[0])), "new content");
     ASSERT_TRUE(FileUtils::writeFileAtomically(target, bytesOf("after")));
     EXPECT_EQ(fctest::readFile(target), "after");
+}
+
+// Only regular files are opened: a FIFO would make the open wait for a writer for ever, a
+// folder or device is no file to read. Bounded by a child process that is killed on a hang.
+TEST_F(FileUtilsTest, ReadingAFifoOrFolderFailsAtOnce) {
+    const std::string fifo = root.str() + "/script.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_directories(root.path() / "folder.txt");
+    const std::string folder = (root.path() / "folder.txt").string();
+    EXPECT_TRUE(fctest::finishesInChildWithin(10, [fifo, folder] {
+        LogCapture log;
+        return !FileUtils::readFile(fifo) && log.contains("it is a FIFO, not a regular file", LogLevel::Error) &&
+               !FileUtils::readFile(folder) && log.contains("it is a folder, not a regular file", LogLevel::Error) &&
+               !FileUtils::readFile("/dev/null") && log.contains("it is a character device", LogLevel::Error);
+    }));
+}
+
+TEST_F(FileUtilsTest, ReadingStopsAtTheGivenSize) {
+    const fs::path file = root.write("data.bin", std::string(100000, 'a') + "tail");
+    EXPECT_EQ(FileUtils::readFile(file.string(), 100000)->size(), 100000u);
+    EXPECT_EQ(FileUtils::readFile(file.string(), 100003)->size(), 100003u);
+    EXPECT_EQ(FileUtils::readFile(file.string(), 100004)->size(), 100004u);
+    EXPECT_EQ(FileUtils::readFile(file.string(), 200000)->size(), 100004u);
+    EXPECT_TRUE(FileUtils::readFile(file.string(), 0)->empty());
+}
+
+// With a name for the previous content, the replaced file is kept under it; both names hold a
+// complete file at every step, and no temporary file is left.
+TEST_F(FileUtilsTest, AtomicWriteCanKeepTheReplacedFile) {
+    const std::string target = elsewhere.str() + "/state.json";
+    const std::string copy = target + ".last-good";
+    ASSERT_TRUE(FileUtils::writeFileAtomically(target, bytesOf("first"), copy));
+    EXPECT_FALSE(fs::exists(copy)) << "nothing to keep yet";
+    ASSERT_TRUE(FileUtils::writeFileAtomically(target, bytesOf("second"), copy));
+    EXPECT_EQ(fctest::readFile(copy), "first");
+    EXPECT_EQ(fctest::readFile(target), "second");
+    ASSERT_TRUE(FileUtils::writeFileAtomically(target, bytesOf("third"), copy));
+    EXPECT_EQ(fctest::readFile(copy), "second");
+    EXPECT_EQ(namesIn(elsewhere.path()), (std::vector<std::string>{"state.json", "state.json.last-good"}));
+
+    // A write that fails at the rename still kept the copy, and the file is untouched.
+    detail::setBeforeRenameHook([](const char*, const char*) { return false; });
+    LogCapture log;
+    EXPECT_FALSE(FileUtils::writeFileAtomically(target, bytesOf("fourth"), copy));
+    detail::setBeforeRenameHook(nullptr);
+    EXPECT_EQ(fctest::readFile(target), "third");
+    EXPECT_EQ(fctest::readFile(copy), "third");
+    // Keeping it again when the copy is already the same file leaves no temporary name behind.
+    ASSERT_TRUE(FileUtils::writeFileAtomically(target, bytesOf("fifth"), copy));
+    EXPECT_EQ(fctest::readFile(copy), "third");
+    EXPECT_EQ(namesIn(elsewhere.path()), (std::vector<std::string>{"state.json", "state.json.last-good"}));
 }

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/scene/GLView.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -121,6 +122,35 @@ TEST_F(DirectorLoop, StoppedLoopDoesNothingAtAll) {
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(serviceRuns, 1);
     EXPECT_EQ(d.getTotalFrames(), 1u);
+}
+
+// A host back from the background may step once with the whole time it was away: that first
+// step counts one interval, and the loop goes on with the steps as given.
+TEST_F(DirectorLoop, TheFirstStepAfterARestartCountsAtMostOneInterval) {
+    Scene* scene = Scene::create();
+    d.runWithScene(scene);
+    int fired = 0;
+    d.getScheduler()->schedule([&fired](float) { ++fired; }, scene, 0.05f, false, "tick");
+    d.step(FRAME);
+    d.stopAnimation();
+    d.step(30.f);
+    EXPECT_DOUBLE_EQ(d.getTotalTime(), double(FRAME));
+    d.startAnimation();
+    d.step(30.f);
+    EXPECT_NEAR(d.getTotalTime(), 2.0 / 60.0, 1e-9);
+    EXPECT_EQ(fired, 0) << "no 0.05 s tick has come yet, let alone 600";
+    d.step(0.05f);
+    EXPECT_EQ(fired, 1) << "later steps count in full";
+    EXPECT_NEAR(d.getTotalTime(), 2.0 / 60.0 + 0.05, 1e-6);
+
+    // Starting a loop that runs changes nothing; a short first step back counts as it is.
+    d.startAnimation();
+    d.step(1.f);
+    EXPECT_NEAR(d.getTotalTime(), 2.0 / 60.0 + 1.05, 1e-6);
+    d.stopAnimation();
+    d.startAnimation();
+    d.step(0.01f);
+    EXPECT_NEAR(d.getTotalTime(), 2.0 / 60.0 + 1.06, 1e-6);
 }
 
 TEST_F(DirectorLoop, FrameServicesRunInOrderAndMayRemoveThemselves) {

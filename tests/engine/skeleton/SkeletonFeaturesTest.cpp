@@ -6,6 +6,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "engine/skeleton/SkeletonPose.h"
+#include "engine/skeleton/TextureAtlasData.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -324,6 +325,33 @@ TEST(SkeletonInherit, FlagsKeepTheParentsRotationScaleOrTranslationAway) {
     expectMatrix(pose.boneWorld(1), {-3.f, 0.f, 0.f, 1.f, -10.f, 0.f});
 }
 
+// A skewed bone that does not take its parent's scale keeps the lean of its skew under a mirrored
+// parent: its angle is mirrored, its y axis turned over, its skew not. The child's own y axis
+// leans by skX 30: (-sin 30, cos 30) = (-0.5, 0.866), its x axis is (2, 0).
+TEST(SkeletonInherit, SkewKeepsItsLeanUnderAMirroredParent) {
+    struct Case {
+        const char* parent;
+        AffineTransform world;
+    };
+    const Case cases[] = {
+        // Mirrored left to right: x turns over to (-2, 0), the y axis still leans left, at (-10, 0).
+        {R"({"scX": -1})", {-2.f, 0.f, -0.5f, 0.866025f, -10.f, 0.f}},
+        // Turned a quarter and mirrored along its own y: parent axes x (0, 1), y (1, 0). The x axis
+        // at 90 degrees, the y axis at 90 - 90 + 30 degrees: (cos 30, sin 30); at (100, 50) + (0, 10).
+        {R"({"x": 100, "y": 50, "skX": 90, "skY": 90, "scY": -1})", {0.f, 2.f, 0.866025f, 0.5f, 100.f, 60.f}},
+        // Not mirrored (turned half round): taken as it is, x (-2, 0), y (0.5, -0.866).
+        {R"({"scX": -1, "scY": -1})", {-2.f, 0.f, 0.5f, -0.866025f, -10.f, 0.f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parent);
+        const SkeletonData data = parseFixture(std::string(R"({"armature": [{"name": "a", "bone": [
+            {"name": "parent", "transform": )") + c.parent + R"(},
+            {"name": "child", "parent": "parent", "inheritScale": false, "transform": {"x": 10, "skX": 30, "scX": 2}}]}]})");
+        SkeletonPose pose(data.armatures.at(0));
+        expectMatrix(pose.boneWorld(1), c.world);
+    }
+}
+
 // The robot's bones keep their own scale (the parents' are 1 % off) and its effect bones their
 // own angle whatever the chest's.
 TEST(SkeletonInherit, RobotBonesOwnScaleAndAngle) {
@@ -425,6 +453,8 @@ TEST(SkeletonIk, ChainsOfOneAndTwoBones) {
         {"behind", -30.f, -20.f, false, 1.f},
         {"out of reach", 300.f, -90.f, true, 1.f},
         {"half weight", 60.f, 40.f, false, 0.5f},
+        {"half weight, bent positive", 60.f, 40.f, true, 0.5f},
+        {"quarter weight, behind", -30.f, -20.f, false, 0.25f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -438,11 +468,15 @@ TEST(SkeletonIk, ChainsOfOneAndTwoBones) {
         const float d = std::hypot(c.tx, c.ty), toward = std::atan2(c.ty, c.tx);
         const float atRoot = d >= 100.f ? 0.f : std::acos(std::clamp(d / 100.f, -1.f, 1.f));
         // Positive bending turns the joint counter-clockwise on screen: to lower angles, y down.
-        const float upper = toward + (c.bendPositive ? -atRoot : atRoot);
+        // With a weight, the upper bone turns that share of the way from its angle 0; the lower
+        // one then turns that share of the way from 0 to the target, seen from where the joint is.
+        const float upper = c.weight * (toward + (c.bendPositive ? -atRoot : atRoot));
         const Vec2 joint{50.f * std::cos(upper), 50.f * std::sin(upper)};
-        const float lower = std::atan2(c.ty - joint.y, c.tx - joint.x);
-        EXPECT_NEAR(angleDeg(pose.boneWorld(1)), c.weight * upper / kDeg, 1e-2f);
-        EXPECT_NEAR(angleDeg(pose.boneWorld(2)), c.weight * lower / kDeg, 1e-2f);
+        const float lower = c.weight * std::atan2(c.ty - joint.y, c.tx - joint.x);
+        EXPECT_NEAR(angleDeg(pose.boneWorld(1)), upper / kDeg, 1e-2f);
+        EXPECT_NEAR(angleDeg(pose.boneWorld(2)), lower / kDeg, 1e-2f);
+        EXPECT_NEAR(pose.boneWorld(2).tx, joint.x, 1e-3f);
+        EXPECT_NEAR(pose.boneWorld(2).ty, joint.y, 1e-3f);
         if (c.weight == 1.f && d <= 100.f) {
             EXPECT_LT(distance(tip(pose, 2), {c.tx, c.ty}), 0.01f);
         }
@@ -464,6 +498,47 @@ TEST(SkeletonIk, ChainsOfOneAndTwoBones) {
     EXPECT_NEAR(angleDeg(pose.boneWorld(3)), std::atan2(20.f, 50.f) / kDeg, 1e-3f);
 }
 
+// A chain under a mirrored bone bends to the mirrored side: the leg of a character mirrored
+// through a bone bends like the mirror image of the leg. Two 50-long bones from the origin; the
+// target at (-60, 40) is 72.11 away, at atan2(40, -60) = 146.31 degrees; the law of cosines puts
+// the joint 43.85 degrees off that line.
+TEST(SkeletonIk, MirroredParentFlipsTheBend) {
+    struct Case {
+        const char* mirror;
+        bool bendPositive;
+        bool flipped;
+    };
+    const Case cases[] = {
+        {R"({"scX": -1})", true, true},
+        {R"({"scX": -1})", false, true},
+        {R"({"scY": -1})", true, true},
+        {R"({"scX": -1, "scY": -1})", true, false}, // half a turn, not a mirror
+        {R"({"scX": 1})", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mirror << (c.bendPositive ? " bent positive" : " bent negative"));
+        const SkeletonData data = parseFixture(std::string(R"({"armature": [{"name": "a", "bone": [
+            {"name": "root"},
+            {"name": "mirror", "parent": "root", "transform": )") + c.mirror + R"(},
+            {"name": "upper", "parent": "mirror", "length": 50},
+            {"name": "lower", "parent": "upper", "length": 50, "transform": {"x": 50}},
+            {"name": "target", "parent": "root", "transform": {"x": -60, "y": 40}}],
+            "ik": [{"name": "leg", "bone": "lower", "target": "target", "chain": 1, "bendPositive": )" +
+                                              (c.bendPositive ? "true" : "false") + "}]}]}");
+        const ArmatureData& arm = data.armatures.at(0);
+        SkeletonPose pose(arm);
+        const float toward = std::atan2(40.f, -60.f), atRoot = std::acos(std::hypot(60.f, 40.f) / 100.f);
+        // Bent positive turns the joint to lower angles (counter-clockwise on screen); a mirror
+        // above the chain turns it the other way.
+        const bool lower = c.bendPositive != c.flipped;
+        const float upper = toward + (lower ? -atRoot : atRoot);
+        const Vec2 joint{50.f * std::cos(upper), 50.f * std::sin(upper)};
+        EXPECT_NEAR(pose.boneWorld(3).tx, joint.x, 1e-3f);
+        EXPECT_NEAR(pose.boneWorld(3).ty, joint.y, 1e-3f);
+        EXPECT_LT(distance(tip(pose, 3), {-60.f, 40.f}), 0.01f);
+    }
+}
+
 // IK comes after the bone timelines: a target moved by the animation is followed.
 TEST(SkeletonIk, SolvedAfterTheAnimation) {
     const SkeletonData data = parseFixture(R"({"armature": [{"name": "a", "bone": [
@@ -481,27 +556,37 @@ TEST(SkeletonIk, SolvedAfterTheAnimation) {
     EXPECT_NEAR(angleDeg(pose.boneWorld(1)), std::atan2(-5.f, 10.f) / kDeg, 1e-3f);
 }
 
-// A skinned vertex is the weighted sum of where each bone carries it, with the vertex-deform
-// offsets added per bone in that bone's space. Bones a at the origin and b at (100, 0) are bound
-// where they stand; the animation moves a by (20, 0) and turns b a quarter. The vertex at
-// (50, 10), a quarter on a and three quarters on b: a carries it to (70, 10), b to (90, -50).
+// A skinned vertex is the weighted sum of where each bone carries it. Vertex-deform offsets are
+// two per vertex in the mesh's own space (`offset` counts values of that array), added before the
+// weights carry the vertex. Bones a at the origin and b at (100, 0) are bound where they stand; the
+// animation moves a by (20, 0) and turns b a quarter. Vertex 0 at (50, 10) hangs a quarter on a
+// and three quarters on b (a carries it to (70, 10), b to (90, -50)); vertices 1 (0, 0) and
+// 2 (0, 1) hang on a alone: four weight pairs for three vertices.
 TEST(SkeletonMesh, SkinnedVerticesFollowTheirWeightedBones) {
     struct Case {
         const char* name;
         const char* slotPose;
         const char* deform;
+        size_t vertex;
         Vec2 expected;
     };
     const Case cases[] = {
-        {"weighted", "[1, 0, 0, 1, 0, 0]", "", {85.f, -35.f}},
-        // Offsets (4, 0) from a and (0, 8) from b: (74, 10) and (82, -50).
-        {"weighted and deformed", "[1, 0, 0, 1, 0, 0]", R"("vertices": [4, 0, 0, 8])", {80.f, -35.f}},
+        {"weighted", "[1, 0, 0, 1, 0, 0]", "", 0, {85.f, -35.f}},
+        // (54, 18): a carries it to (74, 18), b to (100 - 18, -46) = (82, -46).
+        {"weighted and deformed", "[1, 0, 0, 1, 0, 0]", R"("vertices": [4, 8])", 0, {80.f, -30.f}},
+        // Values 2 to 5 of the per-vertex array: vertices 1 and 2, not vertex 0's second bone.
+        {"offset into the vertices", "[1, 0, 0, 1, 0, 0]", R"("offset": 2, "vertices": [7, 7, 4, 8])", 0, {85.f, -35.f}},
+        {"offset into the vertices", "[1, 0, 0, 1, 0, 0]", R"("offset": 2, "vertices": [7, 7, 4, 8])", 1, {27.f, 7.f}},
+        {"offset into the vertices", "[1, 0, 0, 1, 0, 0]", R"("offset": 2, "vertices": [7, 7, 4, 8])", 2, {24.f, 9.f}},
         // The mesh was bound with the slot 5 to the left: the vertex sits at (45, 10); a carries
         // it to (65, 10), b to (90, -55).
-        {"slot pose", "[1, 0, 0, 1, -5, 0]", "", {83.75f, -38.75f}},
+        {"slot pose", "[1, 0, 0, 1, -5, 0]", "", 0, {83.75f, -38.75f}},
+        // Bound with the slot turned a quarter: the vertex sits at (-10, 50) and its offset (4, 0)
+        // turns with the slot to (0, 4): (-10, 54); a carries it to (10, 54), b to (46, -110).
+        {"slot pose turns the offsets", "[0, 1, -1, 0, 0, 0]", R"("vertices": [4, 0])", 0, {37.f, -69.f}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(testing::Message() << c.name << ", vertex " << c.vertex);
         const SkeletonData data = parseFixture(std::string(R"({"armature": [{"name": "a", "bone": [
             {"name": "root"}, {"name": "a", "parent": "root"}, {"name": "b", "parent": "root", "transform": {"x": 100}}],
             "slot": [{"name": "s", "parent": "root"}],
@@ -514,12 +599,13 @@ TEST(SkeletonMesh, SkinnedVerticesFollowTheirWeightedBones) {
                 "ffd": [{"slot": "s", "name": "m", "frame": [{)" + c.deform + R"(}]}]}]}]})");
         const ArmatureData& arm = data.armatures.at(0);
         ASSERT_EQ(arm.skins[0].slotDisplays[0][0].type, DisplayData::Type::Mesh);
+        ASSERT_EQ(arm.animations.at(0).deforms.size(), 1u);
         SkeletonPose pose(arm);
         pose.apply(*arm.animation("bend"), 0.f);
         std::vector<Vec2> vertices;
         ASSERT_TRUE(pose.meshVertices(0, arm.skins[0], vertices));
-        EXPECT_NEAR(vertices[0].x, c.expected.x, 1e-3f);
-        EXPECT_NEAR(vertices[0].y, c.expected.y, 1e-3f);
+        EXPECT_NEAR(vertices[c.vertex].x, c.expected.x, 1e-3f);
+        EXPECT_NEAR(vertices[c.vertex].y, c.expected.y, 1e-3f);
     }
 }
 
@@ -702,4 +788,48 @@ TEST(SkeletonFeatures, OddIkConstraints) {
     EXPECT_TRUE(arm.ik[1].bendPositive);
     for (const char* expected : {"\"ghost\"", "\"self\"", "more than two bones", "\"root\""})
         EXPECT_TRUE(log.contains(expected, LogLevel::Warning)) << expected;
+}
+
+// Every boolean of the format may come as true/false, as the strings "true"/"false", as a
+// number (0 is false) or as null (false); anything else keeps the default, with a warning.
+TEST(SkeletonFeatures, BooleansInEveryWrittenForm) {
+    struct Case {
+        const char* written;
+        bool value; ///< what a field defaulting to true reads
+        bool fromFalse; ///< what a field defaulting to false (the atlas' "rotated") reads
+        bool warned;
+    };
+    const Case cases[] = {
+        {"true", true, true, false},       {"false", false, false, false}, {R"("true")", true, true, false},
+        {R"("false")", false, false, false}, {"1", true, true, false},     {"0", false, false, false},
+        {"-2.5", true, true, false},       {"null", false, false, false},  {R"("yes")", true, false, true},
+        {R"("False")", true, false, true}, {"[]", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        const std::string v = c.written;
+        LogCapture log;
+        const SkeletonData data = parseFixture(R"({"armature": [{"name": "a", "bone": [
+            {"name": "root"},
+            {"name": "upper", "parent": "root", "length": 50, "inheritTranslation": )" + v + R"(},
+            {"name": "lower", "parent": "upper", "length": 50, "inheritRotation": )" + v + R"(, "inheritScale": )" + v + R"(},
+            {"name": "target", "parent": "root"}],
+            "ik": [{"name": "leg", "bone": "lower", "target": "target", "chain": 1, "bendPositive": )" + v + "}]}]}");
+        const ArmatureData& arm = data.armatures.at(0);
+        EXPECT_EQ(arm.bones[static_cast<size_t>(arm.boneIndex("upper"))].inheritTranslation, c.value);
+        EXPECT_EQ(arm.bones[static_cast<size_t>(arm.boneIndex("lower"))].inheritRotation, c.value);
+        EXPECT_EQ(arm.bones[static_cast<size_t>(arm.boneIndex("lower"))].inheritScale, c.value);
+        ASSERT_EQ(arm.ik.size(), 1u);
+        EXPECT_EQ(arm.ik[0].bendPositive, c.value);
+        EXPECT_EQ(log.contains("\"bendPositive\" is not a boolean", LogLevel::Warning), c.warned);
+        EXPECT_EQ(log.contains("bone \"lower\": \"inheritScale\" is not a boolean", LogLevel::Warning), c.warned);
+
+        const std::string atlas = R"({"width": 64, "height": 64, "SubTexture": [
+            {"name": "r", "x": 0, "y": 0, "width": 32, "height": 16, "rotated": )" + v + "}]}";
+        const auto parsed = TextureAtlasData::parse(atlas, "fixture_tex.json");
+        ASSERT_TRUE(parsed);
+        ASSERT_NE(parsed->region("r"), nullptr);
+        EXPECT_EQ(parsed->region("r")->rotated, c.fromFalse);
+        EXPECT_EQ(log.contains("region \"r\": \"rotated\" is not a boolean", LogLevel::Warning), c.warned);
+    }
 }

@@ -3,6 +3,10 @@
 #include "engine/scene/Director.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/ui/Label.h"
+#include "engine/image/Image.h"
+#include "engine/render/Picture.h"
+#include "engine/text/TextRenderer.h"
+#include "support/ProcessLimits.h"
 #include "support/RenderCapture.h"
 
 #include <gtest/gtest.h>
@@ -160,3 +164,82 @@ TEST_F(LabelTest, DrawsInkInsideItsRectangleInTheTextColour) {
 }
 
 } // namespace
+
+// A text picture is bounded in area as well as per side: 8 Mi pixels (4096 x 2048), so 32 MiB;
+// a text that needs more is cut at the bottom, and logged.
+TEST_F(LabelTest, ATextPictureIsBoundedInArea) {
+    struct Case {
+        const char* what;
+        size_t lines;
+        int lineHeight;
+        float boxWidth;
+        int width, height; // the picture
+    };
+    const Case cases[] = {
+        {"4096 x 2048, at the bound", 2048, 1, 4096.f, 4096, 2048},
+        {"a row more", 2049, 1, 4096.f, 4096, 2048},
+        {"a column more", 2048, 1, 4097.f, 4097, 2047},
+        {"16384 x 512, at the bound", 512, 1, 16384.f, 16384, 512},
+        {"a side of 16384", 1, 100, 16384.f, 16384, 100},
+        {"a side of 16385", 1, 100, 16385.f, 16384, 100},
+        {"the largest side both ways", 16384, 1, 16384.f, 16384, 512},
+        {"a width that is no number", 10, 10, std::nanf(""), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextLayout layout;
+        layout.lines.resize(c.lines);
+        layout.lineHeight = c.lineHeight;
+        layout.boxWidth = c.boxWidth;
+        LogCapture log;
+        const TextRenderer::PictureSize size = TextRenderer::pictureSize(layout);
+        EXPECT_EQ(size.width, c.width);
+        EXPECT_EQ(size.height, c.height);
+        EXPECT_LE(int64_t(size.width) * size.height, 8388608);
+        EXPECT_EQ(log.contains("is over the bound of 8388608 px", LogLevel::Warning),
+                  int64_t(c.width) * std::min<int64_t>(int64_t(c.lines) * c.lineHeight, 16384) > 8388608);
+    }
+}
+
+// One text node at font size 1000 in an area 16000 wide asked for a picture of 16000 x 16384
+// (1 GiB, and a second copy on the way to the texture): now the texture is the one copy of a
+// picture within the bound.
+TEST_F(LabelTest, AHugeTextTakesOnlyItsBoundedPictureOnce) {
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "ab ba ";
+    {
+        // The glyphs of that size are made once and cached; that is not the picture's cost.
+        Label* warm = Label::create("ab", "", 1000.f);
+        ASSERT_NE(warm->getTexture(), nullptr);
+        AutoreleasePool::current().drain();
+    }
+    Label* label = Label::create(text, "", 1000.f);
+    label->setAreaWidth(16000.f);
+    ASSERT_GE(label->getLineCount() * size_t(label->getLayout().lineHeight), 16384u) << "the old side bound alone";
+    Texture2D* texture = nullptr;
+    LogCapture log;
+    const auto grew = fctest::peakMemoryGrowth([&] { texture = label->getTexture(); });
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 16000);
+    EXPECT_EQ(texture->getPixelsHigh(), 524); // 8388608 / 16000, rounded down
+    EXPECT_TRUE(log.contains("cut to 16000x524", LogLevel::Warning));
+    ASSERT_TRUE(grew.has_value()) << "the kernel cannot measure the peak here";
+    // The picture is 16000 x 524 x 4 = 33.5 MB; a second copy would make it 67 MB.
+    EXPECT_LT(*grew, size_t(48) << 20);
+}
+
+// The picture made in place is the one the RGBA path made.
+TEST_F(LabelTest, ThePictureMadeInPlaceMatchesTheColouredCoverage) {
+    FontLibrary& fonts = FontLibrary::shared();
+    TextStyle style;
+    style.fontSize = 30;
+    const TextLayout layout = layoutText(fonts, kChinese, style);
+    const Color4B colour{200, 100, 50, 160};
+    const Picture made = TextRenderer::renderPicture(fonts, layout, colour);
+    const std::unique_ptr<Image> image = TextRenderer::renderImage(fonts, layout, colour);
+    ASSERT_NE(image, nullptr);
+    const Picture expected = Picture::fromImage(*image);
+    ASSERT_EQ(made.width(), expected.width());
+    ASSERT_EQ(made.height(), expected.height());
+    EXPECT_EQ(0, std::memcmp(made.data(), expected.data(), made.stride() * size_t(made.height())));
+}

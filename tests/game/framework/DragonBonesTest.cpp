@@ -6,8 +6,8 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/skeletal/ArmatureDisplay.h"
-#include "engine/skeletal/SkeletalFactory.h"
+#include "engine/skeleton/ArmatureDisplay.h"
+#include "engine/skeleton/SkeletalFactory.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,13 @@
 
 namespace {
 
-// The check-up is left twice while its heartbeat loops; real switches silence it each time. On
-// the third visit the room's two stops by name must end the heartbeat the player hears.
+// The check-up is left twice while its heartbeat loops; real switches quieten it each time and
+// keep its entries. On the third visit each stop by name takes one entry, oldest first: the
+// room's two stops take the quiet leftovers, and the heartbeat it started ends with a third
+// stop or with the next switch.
 class LoopEffectAcrossScenesTest : public fctest::StartUpFixture {};
 
-TEST_F(LoopEffectAcrossScenesTest, HeartbeatOfTheThirdVisitEndsWithTheRoomsTwoStops) {
+TEST_F(LoopEffectAcrossScenesTest, SwitchesQuietenLoopsAndKeepTheirEntriesForTheStopsByName) {
     start(true);
     advance(6.0);
     ASSERT_EQ(screens().currentScene, SCENE_HOME);
@@ -34,11 +36,12 @@ TEST_F(LoopEffectAcrossScenesTest, HeartbeatOfTheThirdVisitEndsWithTheRoomsTwoSt
     screens().changeScene(SCENE_HOSPITAL, false);
     s.onPlayLoopEffect("heart.mp3");
     s.onStopLoopEffect("heart.mp3");  // the bar is full
-    EXPECT_EQ(heartsSounding(), 0);
     s.onStopLoopEffect("heart.mp3");  // the camera step stops it again
+    EXPECT_EQ(heartsSounding(), 1) << "two stops took the two leftovers";
+    ASSERT_EQ(s.getLoopEffects().size(), 1u);
+    s.onStopLoopEffect("heart.mp3");
     EXPECT_EQ(heartsSounding(), 0);
-    advance(1.0);
-    EXPECT_EQ(heartsSounding(), 0);
+    EXPECT_TRUE(s.getLoopEffects().empty());
 }
 
 } // namespace

@@ -383,6 +383,27 @@ TEST_F(MoxiListViewTest, RefillingWithIconsOfTheCurrentSetKeepsThemAlive) {
     EXPECT_EQ(clicks, std::vector<int>{2});
 }
 
+// A room refills the strip while an icon of the old set is being dragged out: the release still
+// applies the dragged item, and its copy flies back and goes.
+TEST_F(MoxiListViewTest, ARefillDuringADragOutStillAppliesTheDraggedItem) {
+    Strip* s = makeStrip(LIST_VERTICAL, true, 3, {4, 5, 6});
+    const int id = touch.down(firstIcon(LIST_VERTICAL));
+    touch.move(id, firstIcon(LIST_VERTICAL) + Vec2{-90.f, 0.f});
+    ASSERT_TRUE(s->isDragging());
+    WeakPtr<MoxiListIconView> dragged(icon(s, 0));
+    fill(s, LIST_VERTICAL, 2, {7, 8});
+    frames(1);
+    ASSERT_NE(dragged.get(), nullptr) << "kept while its finger is down";
+    touch.move(id, {300.f, 900.f});
+    touch.up(id);
+    EXPECT_EQ(clicks, std::vector<int>{4});
+    advance(0.35);
+    EXPECT_EQ(copies(), 0u);
+    EXPECT_EQ(dragged.get(), nullptr) << "let go with the drag";
+    touch.tap(firstIcon(LIST_VERTICAL));
+    EXPECT_EQ(clicks, (std::vector<int>{4, 7}));
+}
+
 TEST_F(MoxiListViewTest, ARefillFromATapLeavesTheStripWorking) {
     Strip* s = makeStrip(LIST_VERTICAL, true, 3);
     class Refilling : public MoxiListIconView {

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <variant>
@@ -103,14 +104,54 @@ TEST_F(SavedStateTest, MapStepOneIsOpenWhateverTheStoreSays) {
     EXPECT_TRUE(onDisk().getBoolForKey("map1_open", false));
 }
 
-TEST_F(SavedStateTest, ValuesOfTheWrongTypeReadAsDefaults) {
-    store().setStringForKey("coin", "lots");
-    store().setIntegerForKey("map2_open", 1);
-    store().setStringForKey("trophy1_x", "12");
-    local().onReadLocal();
+// A well-formed entry of the wrong type for a saved key is no value for it: the default, logged,
+// and the file as it was kept aside before the next save writes over it. A float that is a
+// whole number is that number.
+TEST_F(SavedStateTest, ValuesOfTheWrongTypeAreLoggedAndTheFileKeptAside) {
+    const std::string content = R"({"coin":{"type":"string","value":"123"},)"
+                                R"("map2_open":{"type":"int","value":1},)"
+                                R"("trophy1_x":{"type":"float","value":240},)"
+                                R"("trophy1_y":{"type":"float","value":310.5},)"
+                                R"("yinsi_agree":{"type":"bool","value":true}})";
+    dir_.write("UserDefault.json", content);
+    engine::LogCapture log;
+    relaunch();
     EXPECT_EQ(MoxiData::getInstance().getCoinNum(), 0);
     EXPECT_FALSE(MapManager::getInstance().getMap(2).open);
-    EXPECT_EQ(TrophyManager::getInstance().getTrophy(1).x, 0);
+    EXPECT_EQ(TrophyManager::getInstance().getTrophy(1).x, 240);
+    EXPECT_EQ(TrophyManager::getInstance().getTrophy(1).y, 0);
+    for (const char* says : {R"("coin" holds a string where an int is read; the default is used)",
+                             R"("map2_open" holds an int where a bool is read; the default is used)",
+                             R"("trophy1_x" holds a float where an int is read; read as 240)",
+                             R"("trophy1_y" holds a float where an int is read; the default is used)"})
+        EXPECT_TRUE(log.contains(says, engine::LogLevel::Error)) << says;
+
+    // The first save writes the defaults; the file as it was is kept aside.
+    TrophyManager::getInstance().onOpenTrophy(3);
+    std::vector<std::string> aside;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+        if (e.path().filename().string().rfind("UserDefault.json.corrupt-", 0) == 0) aside.push_back(fctest::readFile(e.path()));
+    EXPECT_EQ(aside, std::vector<std::string>{content});
+    EXPECT_EQ(onDisk().getIntegerForKey("trophy1_x", -1), 240);
+    EXPECT_TRUE(onDisk().getBoolForKey("yinsi_agree", false));
+}
+
+// A negative coin count is no count: read as 0, and logged.
+TEST_F(SavedStateTest, ANegativeCoinCountReadsAsZero) {
+    for (int stored : {-1, -2147483647 - 1}) {
+        store().setIntegerForKey("coin", stored);
+        engine::LogCapture log;
+        local().onReadLocal();
+        EXPECT_EQ(MoxiData::getInstance().getCoinNum(), 0) << stored;
+        EXPECT_TRUE(log.contains("the stored coin count " + std::to_string(stored) + " is negative; read as 0",
+                                 engine::LogLevel::Error));
+    }
+    store().setIntegerForKey("coin", 0);
+    local().onReadLocal();
+    EXPECT_EQ(MoxiData::getInstance().getCoinNum(), 0);
+    store().setIntegerForKey("coin", 2147483647);
+    local().onReadLocal();
+    EXPECT_EQ(MoxiData::getInstance().getCoinNum(), 2147483647);
 }
 
 // Every write must reach the file by itself: a process killed right after an award keeps it.
@@ -180,7 +221,7 @@ TEST_F(SavedStateTest, CorruptStoreFileGivesDefaultsAndSavingStillWorks) {
 
     local().onReadLocal();
     expectFirstLaunchState();
-    EXPECT_TRUE(log.contains("", engine::LogLevel::Warning));
+    EXPECT_TRUE(log.contains("is damaged", engine::LogLevel::Error));
 
     TrophyManager::getInstance().onOpenTrophy(1);
     relaunch();

@@ -192,28 +192,35 @@ TEST_F(MoxiSoundManagerTest, StopAllSilencesLoopsButAStopByNameStillRemovesThem)
     EXPECT_TRUE(sound().getLoopEffects().empty());
 }
 
-// Leaving the check-up twice while the heartbeat plays, then the third visit's two stops.
-TEST_F(MoxiSoundManagerTest, ThirdVisitStopsEndTheLiveHeartbeat) {
+// Leaving the check-up twice while the heartbeat plays, then the third visit's stops: each stop
+// by name takes one entry, oldest first, whether it still sounds or was quietened by a switch.
+TEST_F(MoxiSoundManagerTest, EachStopByNameTakesOneEntryOldestFirstQuietOrNot) {
+    std::vector<EffectId> hearts;
     for (int visit = 0; visit < 2; ++visit) {
         sound().onPlayLoopEffect("heart.mp3");
+        hearts.push_back(lastEffect());
         sound().onPlayLoopEffect("xi.mp3");
         sound().onStopAllEffect();  // the scene switch
     }
+    EXPECT_EQ(listed(), (Strings{"heart.mp3", "xi.mp3", "heart.mp3", "xi.mp3"})) << "the list stands unchanged";
     sound().onPlayLoopEffect("heart.mp3");
+    hearts.push_back(lastEffect());
     ASSERT_EQ(sounding(), (Strings{"heart.mp3"}));
 
-    sound().onStopLoopEffect("heart.mp3");
-    EXPECT_TRUE(sounding().empty()) << "the first stop must end the heartbeat the player hears";
-
-    sound().onStopLoopEffect("heart.mp3");
-    EXPECT_EQ(listed(), (Strings{"xi.mp3", "xi.mp3"})) << "stale entries of other names stay";
-    sound().onPlayLoopEffect("heart.mp3");
-    sound().onStopLoopEffect("heart.mp3");
-    EXPECT_TRUE(sounding().empty());
-    EXPECT_EQ(listed(), (Strings{"xi.mp3", "xi.mp3"}));
+    for (size_t stop = 0; stop < 3; ++stop) {
+        SCOPED_TRACE(stop);
+        const size_t stopsBefore = recorder->callsOf(AudioOp::StopEffect).size();
+        sound().onStopLoopEffect("heart.mp3");
+        const auto stops = recorder->callsOf(AudioOp::StopEffect);
+        ASSERT_EQ(stops.size(), stopsBefore + 1) << "one channel per call";
+        EXPECT_EQ(stops.back().effect, hearts[stop]);
+        EXPECT_EQ(sounding(), stop < 2 ? Strings{"heart.mp3"} : Strings{})
+            << "the two quiet leftovers go first; the third stop ends the heartbeat";
+    }
+    EXPECT_EQ(listed(), (Strings{"xi.mp3", "xi.mp3"})) << "entries of other names stay";
 }
 
-TEST_F(MoxiSoundManagerTest, StopByNameOfASilencedEntryLeavesOtherLiveSoundsAlone) {
+TEST_F(MoxiSoundManagerTest, StopByNameOfAQuietEntryLeavesOtherLiveSoundsAlone) {
     sound().onPlayLoopEffect("heart.mp3");
     sound().onStopAllEffect();
     sound().onPlayLoopEffect("pengwu.mp3");

@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 
 #include <climits>
+#include <string>
 
 using Calls = std::vector<std::string>;
 
@@ -32,10 +33,20 @@ TEST(MoxiSDKManagerText, LeadingIntegerLikeAtoiButClamped) {
 
 TEST(MoxiSDKManagerText, OnlyWebAndStoreLinksMayBeOpened) {
     struct Case {
-        const char* link;
+        std::string link;
         bool open;
     };
+    const std::string longest = "market://details?id=" + std::string(2048 - 20, 'a');
     const Case cases[] = {
+        // The whole link is checked, not only its start.
+        {std::string("market://details?id=a\0b", 24), false},
+        {"https://a.b/\x01c", false},
+        {"https://a.b/c\td", false},
+        {"https://a.b/c\nd", false},
+        {"https://a.b/c\x7f", false},
+        {longest, true},
+        {longest + "a", false},
+        {"https://a.b/c d", true},
         {"http://a.b/c", true},
         {"https://a.b/c?d=1", true},
         {"HTTPS://A.B", true},
@@ -140,17 +151,25 @@ TEST_F(MoxiSDKManagerTest, AtMostOneFullScreenRequestIn10Seconds) {
     }
 }
 
-TEST_F(MoxiSDKManagerTest, AClosedBannerStaysAway120SecondsAfterTheLastClose) {
+// Each close starts its own 120 s timer; a second close does not stop the first, which still
+// ends the pause when it runs out.
+TEST_F(MoxiSDKManagerTest, ASecondCloseStartsASecondTimerAndTheFirstStillEndsThePause) {
     MoxiData& data = MoxiData::getInstance();
     MoxiSDKManager::onBannerClose();
     EXPECT_TRUE(data.getBannerClose());
     advance(60);
-    MoxiSDKManager::onBannerClose(); // a second close restarts the pause
-    advance(61);                     // the first close is 121 s old
+    MoxiSDKManager::onBannerClose();
+    advance(59.5); // the first close is 119.5 s old
     EXPECT_TRUE(data.getBannerClose());
-    advance(58);
-    EXPECT_TRUE(data.getBannerClose());
-    advance(1.5);
+    advance(1);    // 120.5 s: the first timer has run out
+    EXPECT_FALSE(data.getBannerClose());
+
+    // The second timer still runs: when it runs out it clears the flag again.
+    advance(40);   // 100.5 s after the second close
+    data.setBannerClose(true);
+    advance(19);   // the second timer runs out at 120 s after it began
+    EXPECT_TRUE(data.getBannerClose()) << "119.5 s after the second close";
+    advance(1);
     EXPECT_FALSE(data.getBannerClose());
     EXPECT_TRUE(takeCalls().empty()); // the host closed it and is not told to hide
 }

@@ -2,10 +2,13 @@
 // doors and the illness drawn anew on every visit.
 #include "game/rooms/RoomFixture.h"
 
+#include "framework/DragonBonesView.h"
 #include "framework/MoxiBgLayer.h"
 #include "framework/MoxiSoundManager.h"
 #include "framework/MoxiViewRegistry.h"
 
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/skeleton/ArmatureDisplay.h"
 #include "engine/ui/LoadingBar.h"
 
 #include <new>
@@ -40,6 +43,22 @@ protected:
     }
     engine::LoadingBar* heartBar() {
         return dynamic_cast<engine::LoadingBar*>(find("tingzhenqi/xin/LoadingBar"));
+    }
+    Node* ui(const char* name) const { return checkUp()->getUINode()->getChildByName(name); }
+    /// From the building to the stamp rocking in place, input open.
+    void playToTheStamp() {
+        ASSERT_GE(framesUntilOpen(), 0);
+        tap("tingzhenqi");
+        ASSERT_GE(framesUntilOpen(), 0);
+        tap("xiangji");
+        ASSERT_GE(framesUntilOpen(), 0);
+    }
+    /// A finger that has taken the stamp and landed it on the record, still down; its id.
+    int landTheStamp() {
+        const int id = touches().down(at("yinzhang"));
+        frames(1);
+        touches().move(id, at("yinzhang_"));
+        return id;
     }
     Catcher* catcher = nullptr;
 };
@@ -114,11 +133,14 @@ TEST_F(CheckUpTest, PlaysItsPhasesToTheFrame) {
     touches().up(id);
     EXPECT_FALSE(room->getIsTouchOn()) << "the release closes input while the doors wait";
     EXPECT_EQ(dragCopies(), 0u);
+    Node* landing = room->getUINode()->getChildByName("yinzhang_");
     frames(58);
-    EXPECT_FALSE(room->getIsDoorOn());
-    frames(1); // 1 s after the landing
-    EXPECT_TRUE(room->getIsDoorOn());
+    EXPECT_NE(landing->getPosition(), Vec2(1000.f, 179.93f));
+    frames(1); // 1 s after the landing the stamp has left; the dimmer fades for 0.5 s
+    EXPECT_EQ(landing->getPosition(), Vec2(1000.f, 179.93f));
+    EXPECT_FALSE(room->getIsDoorOn()) << "no door answers before its hand shows";
     EXPECT_EQ(framesUntilOpen(), 30) << "then the dimmer fades for 0.5 s";
+    EXPECT_TRUE(room->getIsDoorOn());
     EXPECT_EQ(visible("men/men#1")->getTag(), 1);
     EXPECT_NE(find("tishi2"), nullptr) << "a hand over every door";
 
@@ -259,12 +281,188 @@ TEST_F(CheckUpTest, TheRightDoorOfARoomNotBuiltYetDoesNothing) {
     EXPECT_NE(find("skin_stand_in"), nullptr);
 }
 
+// Input follows the phases: the landed stamp's release closes it until the doors show their
+// hands, 1.5 s after the landing; a wrong door closes it for the whole 1.2 s of the glow's pulse,
+// so no door answers during the pulse and no second glow starts over the first.
+TEST_F(CheckUpTest, TheDoorsAnswerOnlyOnceTheirHandsShowAndNotDuringTheGlow) {
+    enterHospital(1);
+    playToTheStamp();
+    CheckUpView* room = checkUp();
+    const int id = landTheStamp();
+    advance(1.2); // the stamp has left (1 s); the dimmer fades
+    touches().up(id);
+    EXPECT_FALSE(room->getIsTouchOn()) << "the release closes input until the doors show";
+    frames(6);
+    tap("men#3");
+    EXPECT_FALSE(effectPlayed("cuowu.mp3")) << "a door before its hand shows does nothing";
+    EXPECT_EQ(room->getClickNode(), nullptr);
+    EXPECT_EQ(framesUntilOpen(), 90 - 78) << "open 1.5 s after the landing";
+    EXPECT_TRUE(room->getIsDoorOn());
+
+    tap("men#3");
+    EXPECT_EQ(effectCount("cuowu.mp3"), 1u);
+    Node* glow = ui("faguang");
+    advance(0.45);
+    EXPECT_GT(glow->getScale(), 0.f) << "the glow pulses";
+    tap("men#2");
+    tap("men#1");
+    frames(1);
+    EXPECT_EQ(roomOf<StepEndView>(), nullptr) << "the right door does nothing during the pulse";
+    EXPECT_EQ(effectCount("cuowu.mp3"), 1u) << "nor does another wrong door: one glow at a time";
+    EXPECT_EQ(framesUntilOpen(), 72 - 28) << "the pulse ends 1.2 s after the wrong door";
+    EXPECT_FLOAT_EQ(glow->getScale(), 0.f);
+    tap("men#1");
+    frames(1);
+    EXPECT_NE(roomOf<StepEndView>(), nullptr);
+    advance(1.0);
+    EXPECT_NE(maternity(), nullptr);
+}
+
+// Released, the landed stamp leaves the record where it lies: the record shrinks to 0.8 and
+// moves 250 left and 100 down in 0.5 s, and the glow behind it goes to the same place.
+TEST_F(CheckUpTest, TheReleasedStampSendsTheRecordAndItsGlowAside) {
+    enterHospital(1);
+    playToTheStamp();
+    Node* record = ui("bingli");
+    Node* glow = ui("faguang");
+    const int id = landTheStamp();
+    frames(1);
+    const Vec2 from = record->getPosition();
+    touches().up(id);
+    const Vec2 aside = from + Vec2{-250.f, -100.f};
+    frames(29);
+    EXPECT_NE(record->getPosition(), aside);
+    frames(1);
+    EXPECT_EQ(record->getPosition(), aside);
+    EXPECT_EQ(glow->getPosition(), aside);
+    EXPECT_FLOAT_EQ(record->getScale(), 0.8f);
+    EXPECT_FLOAT_EQ(glow->getScale(), 0.f) << "the glow only moves";
+    advance(1.0);
+    EXPECT_EQ(record->getPosition(), aside) << "and stays there";
+}
+
+// The stethoscope's heart beats while it listens: up to 1.3 in 0.5 s, back to 1.2 in 0.5 s; the
+// full bar stops it at 1.2.
+TEST_F(CheckUpTest, TheStethoscopesHeartBeatsWhileItListens) {
+    enterHospital(1);
+    ASSERT_GE(framesUntilOpen(), 0);
+    Node* heart = find("tingzhenqi/xin");
+    tap("tingzhenqi");
+    for (int beat = 0; beat < 3; ++beat) {
+        frames(30);
+        EXPECT_FLOAT_EQ(heart->getScale(), 1.3f) << "beat " << beat;
+        frames(15);
+        EXPECT_NEAR(heart->getScale(), 1.25f, 1e-4f) << "beat " << beat;
+        frames(15);
+        EXPECT_FLOAT_EQ(heart->getScale(), 1.2f) << "beat " << beat;
+    }
+    frames(228 - 180 - 1); // the bar is full 3.8 s after the tap
+    EXPECT_GT(heart->getNumberOfRunningActions(), 0u);
+    frames(1);
+    EXPECT_FLOAT_EQ(heart->getScale(), 1.2f);
+    EXPECT_EQ(heart->getNumberOfRunningActions(), 0u);
+}
+
+// The walking pet arrives 3.3 s after the building and sweats for good: the sweat skeleton plays
+// for ever at the centre of its "han".
+TEST_F(CheckUpTest, TheWalkingPetSweatsFromItsArrival) {
+    enterHospital(1);
+    Node* han = find("weiba2/pet/han");
+    ASSERT_NE(han, nullptr);
+    frames(196);
+    EXPECT_EQ(han->getChildrenCount(), 0u);
+    frames(1);
+    ASSERT_EQ(han->getChildrenCount(), 1u);
+    auto* sweat = dynamic_cast<DragonBonesView*>(han->getChildren()[0]);
+    ASSERT_NE(sweat, nullptr);
+    EXPECT_EQ(sweat->getPosition(), Vec2(han->getContentSize().width / 2.f, han->getContentSize().height / 2.f));
+    ASSERT_EQ(sweat->getChildrenCount(), 1u);
+    auto* armature = dynamic_cast<engine::ArmatureDisplay*>(sweat->getChildren()[0]);
+    ASSERT_NE(armature, nullptr);
+    EXPECT_EQ(armature->getArmatureData().name, "han");
+    advance(20.0);
+    EXPECT_TRUE(armature->isPlaying()) << "for ever";
+}
+
+TEST_F(CheckUpTest, TheHospitalPreloadsItsFourteenSoundsInOrder) {
+    startAt(3);
+    const size_t before = sound().callsOf(engine::AudioOp::PreloadEffect).size();
+    MoxiScreenManager::getInstance().changeScene(6, false);
+    frames(1);
+    std::vector<std::string> preloaded;
+    const auto calls = sound().callsOf(engine::AudioOp::PreloadEffect);
+    for (size_t i = before; i < calls.size(); ++i) preloaded.push_back(calls[i].file.name);
+    EXPECT_EQ(preloaded, (std::vector<std::string>{"heart.mp3", "xiangji.mp3", "gaizhang.mp3", "guamao.mp3",
+                                                   "tuodongchenggong.mp3", "tixudao.mp3", "daojuchuxian.mp3", "guaiwu.mp3",
+                                                   "chi.mp3", "cuowu.mp3", "goujiao.mp3", "maojiao.mp3", "pengwu.mp3",
+                                                   "xi.mp3"}));
+}
+
+/// A treatment room that points the tapping hand at itself while it is built.
+class HintingRoom : public MoxiBaseView {
+public:
+    static HintingRoom* create() { return finishCreate(new (std::nothrow) HintingRoom()); }
+    void onRun() override {
+        setContentSize({100.f, 100.f});
+        MoxiEffectLayer::getInstance()->addClickHead(this, HEAD_CENTER);
+    }
+
+private:
+    HintingRoom() = default;
+};
+
+// The right door's room comes after the check-up and its hints are gone: a hint the new room
+// shows while it is built stays.
+TEST_F(CheckUpTest, TheNextRoomIsBuiltAfterTheLastRoomAndItsHintsAreGone) {
+    MoxiViewRegistry::getInstance().setView(MoxiView::MaternityRoom, [] { return HintingRoom::create(); });
+    enterHospital(1);
+    playCheckUpToDoors();
+    tap("men#1");
+    advance(1.0);
+    ASSERT_NE(roomOf<HintingRoom>(), nullptr);
+    EXPECT_EQ(checkUp(), nullptr);
+    EXPECT_NE(MoxiEffectLayer::getInstance()->getChildByName("click_head"), nullptr) << "the new room's hint";
+}
+
 TEST_F(CheckUpTest, LeavingTheHospitalTakesTheHintHandsAlong) {
     enterHospital(1);
     ASSERT_GE(framesUntilOpen(), 0);
     EXPECT_NE(MoxiEffectLayer::getInstance()->getChildByName("click_head"), nullptr);
     hospital()->removeAllChildren(true);
     EXPECT_EQ(MoxiEffectLayer::getInstance()->getChildByName("click_head"), nullptr);
+}
+
+// The heartbeat loops while the bar fills; leaving the hospital then (the bar's map button is
+// a switch) silences it. Twice left, the third visit's full bar must still end its own
+// heartbeat: the loops of the rooms left behind are not kept listed to take the stops by name.
+TEST_F(CheckUpTest, AHeartbeatLeftBehindTwiceStillEndsOnTheThirdVisit) {
+    auto heartsSounding = [this] {
+        int n = 0;
+        for (engine::EffectId id : sound().liveEffects())
+            for (const engine::AudioCall& c : sound().callsOf(engine::AudioOp::PlayEffect))
+                n += c.effect == id && c.file.name == "heart.mp3";
+        return n;
+    };
+    auto listen = [this] {
+        ASSERT_GE(framesUntilOpen(), 0);
+        tap("tingzhenqi");
+        ASSERT_NE(checkUp(), nullptr);
+        ASSERT_EQ(checkUp()->getHeartPercent(), 0);
+    };
+    enterHospital(1);
+    for (int visit = 1; visit <= 2; ++visit) {
+        listen();
+        advance(1.0);
+        ASSERT_EQ(heartsSounding(), 1) << "visit " << visit;
+        reenterHospital(1);
+        EXPECT_EQ(heartsSounding(), 0) << "visit " << visit;
+        EXPECT_TRUE(MoxiSoundManager::getInstance().getLoopEffects().empty()) << "visit " << visit;
+    }
+    listen();
+    advance(4.0); // 20 ticks of 0.2 s fill the bar
+    EXPECT_FLOAT_EQ(heartBar()->getPercent(), 100.f);
+    EXPECT_EQ(heartsSounding(), 0) << "the full bar ends the heartbeat of this visit";
+    EXPECT_TRUE(MoxiSoundManager::getInstance().getLoopEffects().empty());
 }
 
 } // namespace

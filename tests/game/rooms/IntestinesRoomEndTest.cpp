@@ -57,15 +57,16 @@ protected:
     Node* plate() const { return intestines->getPlate(); }
 };
 
-// The cleaner's hand-over ends the treatment once, even when it is released twice within the
-// hand-over's delay: the tray and the panel leave, and 0.5 s later the eyes open for good and the
-// twelve cakes come. "next" waits for the first feeding.
+// The cleaner's hand-over ends the treatment once: finished, the cleaner takes no touch within
+// the hand-over's delay. The tray and the panel leave, and 0.5 s later the eyes open for good and
+// the twelve cakes come. "next" waits for the first feeding.
 TEST_F(IntestinesRoomEndTest, TheTreatmentEndsOnceAndTheCakesCome) {
     Finger f = clean();
     f.up();
     advance(0.35); // the copy is back on the cleaner, its hand-over still waits
     f = press(centre(bellyTool("qingxiqi")));
-    ASSERT_EQ(bellyTray()->getDropNode(), bellyTool("qingxiqi"));
+    EXPECT_EQ(bellyTray()->getDropNode(), nullptr) << "finished: the cleaner is not picked up again";
+    EXPECT_EQ(bellyTool("qingxiqi")->getColor(), engine::Color3B::white()) << "though still white";
     f.up();
     advance(0.2);
     EXPECT_EQ(bellyTool("qingxiqi")->getColor(), engine::Color3B(100, 100, 100));
@@ -85,7 +86,7 @@ TEST_F(IntestinesRoomEndTest, TheTreatmentEndsOnceAndTheCakesCome) {
               engine::TextureCache::getInstance().addImage("4changwei/1/yanjing2.png"));
 
     advance(1.0);
-    EXPECT_EQ(cake(1), first) << "the second release's hand-over filled nothing again";
+    EXPECT_EQ(cake(1), first) << "nothing filled the strip again";
     EXPECT_EQ(bellyTray()->frame()->getPosition(), Vec2(IntestinesToolView::kFrameAwayX, IntestinesToolView::kFrameY));
     EXPECT_EQ(bellyNode("changwei")->getPosition(), Vec2(700.f, 0.f));
     EXPECT_EQ(bellyNode("changwei")->getOpacity(), 0);
@@ -158,6 +159,25 @@ TEST_F(IntestinesRoomEndTest, TheFirstCakeFedOnThePlateEndsTheRoom) {
     advance(2.0);
     tapNextToMap();
     EXPECT_EQ(currentScene(), 3);
+}
+
+// A cake is dragged onto the plate; tapped, it does nothing: it is not taken for a fur pattern, the
+// plate stays empty and the room does not end.
+TEST_F(IntestinesRoomEndTest, TappingACakeDoesNothing) {
+    Finger f = clean();
+    f.up();
+    advance(1.6);
+    ASSERT_NE(cake(3), nullptr);
+    const size_t bites = effectCount("chi.mp3");
+    ASSERT_EQ(MoxiData::getInstance().getHuaWen(), 1);
+    tapAt(centre(cake(3)));
+    frames(1);
+    EXPECT_EQ(MoxiData::getInstance().getHuaWen(), 1) << "not a pattern";
+    EXPECT_EQ(plate()->getOpacity(), 1);
+    EXPECT_EQ(effectCount("chi.mp3"), bites);
+    EXPECT_FALSE(nextShown());
+    EXPECT_EQ(dragCopies(), 0u);
+    EXPECT_TRUE(cake(3)->isVisible());
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "framework/DragonBonesView.h"
 
 #include "engine/render/TextureCache.h"
-#include "engine/skeletal/ArmatureDisplay.h"
+#include "engine/skeleton/ArmatureDisplay.h"
 
 #include <ostream>
 

@@ -174,6 +174,45 @@ TEST_F(IntestinesRoomToolTest, ThePiecesBreakOnceTheBinHoldsTheFiveThings) {
     }
 }
 
+// A thing pulses until the tweezers have shut on it: left by a release before they shut, or
+// touched while they close on another, it pulses on; one carried off and brought back pulses
+// again among the others.
+TEST_F(IntestinesRoomToolTest, AThingPulsesUntilTheTweezersHaveShutOnIt) {
+    Finger f = press(centre(bellyTool("niezi")));
+    tweezersAt(f, centre(thing(3)));
+    advance(0.1);
+    f.up();
+    advance(0.5);
+    EXPECT_GT(thing(3)->getNumberOfRunningActions(), 0u) << "a pick given up";
+
+    f = press(centre(bellyTool("niezi")));
+    tweezersAt(f, centre(thing(1)));
+    tweezersAt(f, centre(thing(4))); // the tweezers still close on thing 1
+    advance(0.3);
+    EXPECT_EQ(thing(1)->getOpacity(), 1) << "taken";
+    EXPECT_EQ(thing(1)->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(thing(4)->getOpacity(), 255);
+    EXPECT_GT(thing(4)->getNumberOfRunningActions(), 0u) << "passed over while the tweezers closed";
+
+    f.move(Vec2{100.f, 1700.f});
+    f.up();
+    advance(0.6);
+    EXPECT_EQ(thing(1)->getOpacity(), 255) << "back in the belly";
+    EXPECT_GT(thing(1)->getNumberOfRunningActions(), 0u) << "and pulsing with the others";
+}
+
+// Pieces broken within the 0.3 s their fragments take to grow enable the sprayer once: one burst
+// on it after the three of the pieces.
+TEST_F(IntestinesRoomToolTest, ThreeQuickBreaksBurstOnTheSprayerOnce) {
+    for (int tag = 1; tag <= IntestinesView::kThingCount; ++tag) carryToBin(tag);
+    advance(0.6);
+    const size_t chimes = effectCount("lingling.mp3");
+    breakAllPieces(); // one a frame
+    EXPECT_EQ(intestines->getPiecesBroken(), 3);
+    EXPECT_TRUE(white(bellyTool("penshuiqi")));
+    EXPECT_EQ(effectCount("lingling.mp3"), chimes + 3 + 1) << "a burst on each piece, one on the sprayer";
+}
+
 // Every counted sprayer move raises the liquid by 5 and dissolves the fragments by 5; the 50th
 // fills it and clears them. The cleaner then lowers the liquid by 5 a move, the dirt 5 below it,
 // and only the liquid at exactly 0 ends its turn. Every release stops both loop sounds.

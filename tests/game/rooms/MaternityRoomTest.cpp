@@ -11,6 +11,8 @@
 #include "engine/image/Image.h"
 #include "engine/ui/Label.h"
 
+#include <cmath>
+
 namespace {
 
 using engine::Node;
@@ -350,6 +352,103 @@ TEST_F(MaternityRoomTest, TheFourthBabyEndsTheRoomAndNextLeadsBackToTheMap) {
     tap("mainbtn_map");
     advance(1.2);
     EXPECT_EQ(currentScene(), SCENE_MAP);
+}
+
+// A path closed without passing ring 2 leaves ring 1 at 255. While its group shrinks toward the
+// birth no baby waits for a path: a touch on ring 1 starts none, so no guide line is drawn with
+// no ring on screen once the birth has come, and the nest strip answers as soon as it is lifted.
+TEST_F(MaternityRoomTest, NoRingPathStartsWhileAClosedGroupShrinks) {
+    toTheBirth();
+    strokeThrough(rings(1, {1, 3, 1}));
+    ASSERT_FALSE(maternity()->getIsAddTu()) << "closed";
+    ASSERT_EQ(ring(1, 1)->getOpacity(), 255) << "ring 2 was skipped";
+    frames(12);
+    const int id = touches().down(centreOf(ring(1, 1)));
+    EXPECT_EQ(maternity()->getDropNode(), nullptr) << "not claimed";
+    EXPECT_EQ(dragCopies(), 0u);
+    advance(1.2); // shrunk away, and the newborn has come
+    ASSERT_TRUE(maternity()->getIsAddTu());
+    ASSERT_FLOAT_EQ(group(1)->getScale(), 0.f);
+    touches().move(id, centreOf(ring(1, 1)) + Vec2{-90.f, -40.f});
+    frames(1);
+    EXPECT_EQ(maternity()->getLineNode(), nullptr) << "no line without a ring";
+    touches().up(id);
+    advance(0.3);
+    chooseNest(2);
+    EXPECT_EQ(MoxiData::getInstance().getPetWo1(), 2);
+    EXPECT_EQ(roomNode("pet_1")->getOpacity(), 255) << "the strip took the nest";
+}
+
+// However often a path is given up, and however long the finger stays on a ring, a ring pulses
+// once at a time: two pulses at once would fight over its scale.
+TEST_F(MaternityRoomTest, ARingPulsesOnceWhateverThePathsDid) {
+    toTheBirth();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        strokeThrough(rings(1, {1, 2}));
+        advance(0.35); // the invisible copy flies back
+    }
+    for (int baby = 1; baby <= 4; ++baby) EXPECT_EQ(ring(baby, 1)->getNumberOfRunningActions(), 1u) << "group " << baby;
+
+    const int id = strokeThrough(rings(1, {1, 2}), 6, false);
+    for (int i = 1; i <= 5; ++i) {
+        touches().move(id, centreOf(ring(1, 2)) + Vec2{float(i), 0.f});
+        frames(1);
+    }
+    EXPECT_EQ(ring(1, 3)->getNumberOfRunningActions(), 1u) << "the next ring, while the finger stays on ring 2";
+    touches().up(id);
+}
+
+// The guide line is a red stroke of half-width 3.5 design units (5.56 pixels at 1080 x 1920).
+TEST_F(MaternityRoomTest, TheGuideLineIsSevenDesignUnitsWide) {
+    toTheBirth();
+    const Vec2 from = centreOf(ring(1, 2));
+    const Vec2 to = from + Vec2{0.f, -250.f}; // straight down, away from every ring and line
+    const int id = strokeThrough(rings(1, {1, 2}), 6, false);
+    touches().move(id, to);
+    frames(1);
+    const engine::Image shot = screenshot("maternity-guide-line-width.png");
+    const float half = 3.5f * 1080.f / 680.f;
+    const float y = from.y - 125.f;
+    for (int dx = -9; dx <= 9; ++dx) {
+        const float x = std::floor(from.x) + 0.5f + float(dx); // a pixel centre
+        const float d = std::fabs(x - from.x);
+        const uint32_t px = shot.pixel(uint32_t(x), uint32_t(1920.f - y));
+        if (d <= half - 1.f) {
+            EXPECT_EQ(px, 0xff0000ffu) << "inside the stroke, " << d << " px from its middle";
+        } else if (d >= half + 1.f) {
+            EXPECT_NE(px, 0xff0000ffu) << "beside the stroke, " << d << " px from its middle";
+        }
+    }
+    touches().up(id);
+}
+
+// A visit left with two babies in their nests, and the room played again on the next visit: it
+// starts afresh (the device brings the first baby again) and plays to its end with the new nests.
+TEST_F(MaternityRoomTest, ARoomLeftMidwayIsPlayedAgainToItsEnd) {
+    toTheBirth();
+    deliver(1, 2);
+    deliver(2, 3);
+    ASSERT_EQ(MoxiData::getInstance().getPetWa(), 3);
+    reenterHospital(1);
+    playCheckUpToDoors();
+    tap("men#1");
+    advance(2.0);
+    ASSERT_NE(maternity(), nullptr);
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(roomNode("pet_" + std::to_string(n))->getOpacity(), 1) << "spot " << n;
+    prepareBirth();
+    EXPECT_EQ(MoxiData::getInstance().getPetWa(), 1);
+    expectStartLook(1);
+    deliver(1, 6);
+    deliver(2, 5);
+    deliver(3, 4);
+    deliver(4, 1);
+    EXPECT_EQ(MoxiData::getInstance().getPetWo1(), 6);
+    EXPECT_EQ(MoxiData::getInstance().getPetWo2(), 5);
+    EXPECT_EQ(MoxiData::getInstance().getPetWo3(), 4);
+    EXPECT_EQ(MoxiData::getInstance().getPetWo4(), 1);
+    EXPECT_EQ(petNode()->getChildByName("duzi_")->getOpacity(), 255);
+    EXPECT_NE(find("mainbtn_next"), nullptr);
+    EXPECT_TRUE(TrophyManager::getInstance().getTrophy(2).open);
 }
 
 // A repeated end, "next" already shown: the mother becomes slim and the devices leave, but no

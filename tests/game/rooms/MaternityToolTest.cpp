@@ -2,6 +2,8 @@
 // progress-bar step and the hand-overs.
 #include "game/rooms/RoomFixture.h"
 
+#include "engine/particle/ParticleSystem.h"
+#include "engine/render/TextureCache.h"
 #include "engine/ui/LoadingBar.h"
 
 namespace {
@@ -116,20 +118,116 @@ TEST_F(MaternityToolTest, AReleaseBeforeTheEndKeepsTheStepWhereItIs) {
     EXPECT_EQ(sweat->getOpacity(), 0);
 }
 
-// The hand-over runs at every release whose test holds: a second release within its 0.5 s runs it
-// twice (two bursts on the next tool, which is white already).
-TEST_F(MaternityToolTest, ReleasingTheFinishedToolTwiceHandsOverTwice) {
+// From the release that finishes its step a tool takes no touch, though it stays white for the
+// 0.5 s before its hand-over: a touch then picks nothing up, and the hand-over runs once.
+TEST_F(MaternityToolTest, AFinishedToolTakesNoTouchBeforeItsHandOver) {
     enterMaternity();
     rub("kuang/tool1/maojin", at("han"), 90); // released, then 0.4 s for the copy to fly back
     const size_t chimes = effectCount("lingling.mp3");
+    ASSERT_TRUE(ToolTrayView::isUsable(tool("maojin"))) << "white until the hand-over";
     const int id = touches().down(at("kuang/tool1/maojin"));
+    EXPECT_EQ(tray()->getDropNode(), nullptr) << "not picked up";
+    EXPECT_EQ(dragCopies(), 0u);
     frames(1);
     touches().up(id);
     advance(0.2);
-    EXPECT_EQ(effectCount("lingling.mp3"), chimes + 1) << "the first hand-over";
+    EXPECT_EQ(effectCount("lingling.mp3"), chimes + 1) << "the hand-over";
     advance(0.4);
-    EXPECT_EQ(effectCount("lingling.mp3"), chimes + 2) << "and the second";
+    EXPECT_EQ(effectCount("lingling.mp3"), chimes + 1) << "once";
     EXPECT_EQ(usableTools(), std::vector<std::string>{"guamaodao"});
+}
+
+// Each tool shows its own hint hand as it is picked up: the sliding hand from the copy to where the
+// towel, the mask and the device go; the rubbing hand on the layer the shaver, the disinfectant,
+// the gel and the probe work on; the arrow above the disinfected patch for the syringe.
+TEST_F(MaternityToolTest, EachToolShowsItsHintWhenPickedUp) {
+    enterMaternity();
+    // A hint hand's place: `from` its start, `to` where a sliding hand goes.
+    struct Shown {
+        std::string name;
+        Vec2 from, to;
+    };
+    const auto pickUp = [this](const std::string& path) {
+        const int id = touches().down(at(path));
+        Shown shown;
+        const auto names = hintsShown();
+        EXPECT_EQ(names.size(), 1u) << path;
+        if (names.size() == 1) {
+            shown.name = names[0];
+            shown.from = hintHand(names[0].c_str())->getPosition();
+            if (shown.name == "move_head") {
+                EXPECT_EQ(shown.from, pointOf(tray()->getDropingView())) << path << ": from the copy";
+                shown.to = slideEnd();
+            }
+        }
+        touches().up(id);
+        advance(0.4);
+        return shown;
+    };
+    const auto rubbingOn = [](Node* layer) { return pointOf(layer) + Vec2{50.f, 0.f}; };
+    const auto near = [](Vec2 a, Vec2 b) { return (a - b).length() < 0.05f; };
+
+    Shown s = pickUp("kuang/tool1/maojin");
+    EXPECT_EQ(s.name, "move_head");
+    EXPECT_TRUE(near(s.to, pointOf(roomNode("han")))) << "to the sweat";
+    rubDone("kuang/tool1/maojin", "han");
+    s = pickUp("kuang/tool1/guamaodao");
+    EXPECT_EQ(s.name, "circle_head");
+    EXPECT_TRUE(near(s.from, rubbingOn(petNode()->getChildByName("pi"))));
+    rubDone("kuang/tool1/guamaodao", petPath("pi"), 60);
+    s = pickUp("kuang/tool1/xiaodushui");
+    EXPECT_EQ(s.name, "circle_head");
+    Node* patch = petNode()->getChildByName("xiaodushui");
+    EXPECT_TRUE(near(s.from, rubbingOn(patch)));
+    rubDone("kuang/tool1/xiaodushui", petPath("xiaodushui"), 60);
+    s = pickUp("kuang/tool1/zhenguan");
+    EXPECT_EQ(s.name, "instruct_head");
+    const engine::Size size = patch->getContentSize();
+    const Vec2 top = patch->getNodeToWorldTransform().apply(Vec2{size.width / 2.f, size.height});
+    EXPECT_TRUE(near(s.from, top)) << "the arrow stands on the patch's top edge";
+    drag("kuang/tool1/zhenguan", at(petPath("zhenguan/zhenguan")), 0.25);
+    advance(1.0);
+    tap(petPath("zhenguan/tuizhen"));
+    advance(2.3);
+    for (const char* tool : {"kuang/tool2/ouheji", "kuang/tool2/BC"}) {
+        s = pickUp(tool);
+        EXPECT_EQ(s.name, "circle_head") << tool;
+        EXPECT_TRUE(near(s.from, rubbingOn(roomNode("ouheji")))) << tool;
+        rubDone(tool, "5huai/ouheji", std::string(tool).find("BC") != std::string::npos ? 50 : 60);
+    }
+    s = pickUp("kuang/tool2/yangqizhao");
+    EXPECT_EQ(s.name, "move_head");
+    EXPECT_TRUE(near(s.to, pointOf(roomNode("yangqizhao_")))) << "to the mask's place";
+    drag("kuang/tool2/yangqizhao", at("yangqizhao_"), 0.25);
+    advance(0.8);
+    s = pickUp("kuang/tool2/jieshengqi");
+    EXPECT_EQ(s.name, "move_head");
+    EXPECT_TRUE(near(s.to, pointOf(roomNode("jieshengyiqi")))) << "to the device's place";
+}
+
+// The shaver's fur flies in the pet's own fur picture while it shaves, and hides when its tip
+// leaves the skin and at the release.
+TEST_F(MaternityToolTest, TheShaversFurFliesWhileItShaves) {
+    enterMaternity();
+    rubDone("kuang/tool1/maojin", "han");
+    auto* fur = dynamic_cast<engine::ParticleSystem*>(petNode()->getChildByName("mao_lizhi"));
+    ASSERT_NE(fur, nullptr);
+    EXPECT_FALSE(fur->isVisible());
+    const int id = touches().down(at("kuang/tool1/guamaodao"));
+    frames(1);
+    EXPECT_EQ(fur->getTexture(), engine::TextureCache::getInstance().addImage("ui/mao2.png"));
+    const Vec2 on = fingerFor("guamaodao", at(petPath("pi")));
+    for (int i = 0; i < 40; ++i) {
+        touches().move(id, on + Vec2{float(i % 2 * 4), 0.f});
+        frames(1);
+    }
+    EXPECT_TRUE(fur->isVisible()) << "while it shaves";
+    touches().move(id, on + Vec2{0.f, 600.f});
+    EXPECT_FALSE(fur->isVisible()) << "off the skin";
+    touches().move(id, on);
+    EXPECT_TRUE(fur->isVisible());
+    touches().up(id);
+    EXPECT_FALSE(fur->isVisible()) << "released";
 }
 
 TEST_F(MaternityToolTest, ToolsAreUsableOneAfterTheOtherAndTheFrameLeavesAfterEachGroup) {

@@ -235,6 +235,27 @@ protected:
         const auto e = effects();
         return size_t(std::count(e.begin(), e.end(), file));
     }
+    /// The hint hands on the effect layer (tapping, rubbing, sliding hand and arrow), by name.
+    static std::vector<std::string> hintsShown() {
+        std::vector<std::string> names;
+        for (engine::Node* c : MoxiEffectLayer::getInstance()->getChildren()) {
+            const std::string& n = c->getName();
+            if (n == "click_head" || n == "circle_head" || n == "move_head" || n == "instruct_head") names.push_back(n);
+        }
+        return names;
+    }
+    static engine::Node* hintHand(const char* name) { return MoxiEffectLayer::getInstance()->getChildByName(name); }
+    /// A node's own point (its position) in window pixels.
+    static engine::Vec2 pointOf(const engine::Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
+    /// Where the sliding hand shown now goes: it starts where it is and is halfway after 0.5 s
+    /// of its 1 s slide. Lets that half second pass.
+    engine::Vec2 slideEnd() {
+        engine::Node* hand = hintHand("move_head");
+        if (!hand) return {};
+        const engine::Vec2 from = hand->getPosition();
+        frames(30);
+        return from + (hand->getPosition() - from) * 2.f;
+    }
     static size_t dragCopies() {
         size_t n = 0;
         for (engine::Node* c : MoxiEffectLayer::getInstance()->getChildren()) n += c->getName() == "drop_view";

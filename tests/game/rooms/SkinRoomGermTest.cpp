@@ -101,6 +101,30 @@ TEST_F(SkinRoomGermTest, AMoveOfMoreThanTenPixelsFlicksTheGermAway) {
     EXPECT_EQ(effectCount(SkinView::kGermSound), size_t(removed)) << "one squeak a flick, at most one per 0.5 s";
 }
 
+// Every move that still flicks sends the copy on from where it is then, and the flights run
+// together. Two flicks to the left, 0.25 s apart: the first has the copy halfway when the second
+// starts on the next frame, 16/30 of the way; when the first ends the second is halfway from its
+// start, 23/30 of the way, and it takes the copy to the target 0.25 s later.
+TEST_F(SkinRoomGermTest, RepeatedFlicksRunTheirFlightsTogether) {
+    Finger f = press(centre(germ(1)));
+    engine::Sprite* copy = dragCopy();
+    ASSERT_NE(copy, nullptr);
+    const Vec2 start = copy->getPosition();
+    const Vec2 target{-100.f, 497.45f};
+    const Vec2 way = target - start;
+    const auto near = [](Vec2 a, Vec2 b) { return (a - b).length() < 0.05f; };
+    f.move(f.at + Vec2{-20.f, 0.f}, 15);
+    EXPECT_TRUE(near(copy->getPosition(), start + way * 0.5f)) << "halfway after 0.25 s";
+    f.move(f.at + Vec2{-5.f, 0.f}, 15);
+    EXPECT_TRUE(near(copy->getPosition(), start + way * (23.f / 30.f)))
+        << copy->getPositionX() << "," << copy->getPositionY();
+    EXPECT_EQ(copy->getNumberOfRunningActions(), 1u) << "the first flight is over";
+    EXPECT_FLOAT_EQ(copy->getScaleX(), 1.5f);
+    frames(15);
+    EXPECT_TRUE(near(copy->getPosition(), target));
+    f.up();
+}
+
 // The room takes the flicked germ's copy itself: the view keeps no handle on it, the room takes
 // no touch until it is gone, and afterwards germs are picked and the room leaves the scene as usual.
 TEST_F(SkinRoomGermTest, TheFlickedGermsCopyIsTakenAndTheRoomHoldsNoneOfIt) {

@@ -8,6 +8,7 @@
 
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/image/Image.h"
+#include "engine/particle/ParticleSystem.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/Label.h"
 
@@ -97,6 +98,54 @@ TEST_F(SkinRoomPatternTest, TheCutPaintsTheLastChosenPatternAndTheDefaultBeforeA
     expectColour(painted(second, picture), kPattern2);
 }
 
+// A cut's first stroke starts at the blade's tip, not where the finger took the scissors: with the
+// big scissors laid over the picture, the first move paints nothing under the finger's start.
+TEST_F(SkinRoomPatternTest, TheFirstStrokeOfACutStartsAtTheBladesTip) {
+    Node* picture = skinNode("huawen");
+    scissors()->setPosition(picture->getPosition()); // the blades over the picture
+    const Vec2 start = centre(scissors());
+    Finger f = press(start);
+    ASSERT_EQ(skin->getDropNode(), scissors());
+    const engine::Size size = dragCopy()->getContentSize();
+    const float scale = dragCopy()->getScaleX();
+    const Vec2 tip = start - Vec2{(size.width / 2.f - 10.f) * scale, (size.height / 2.f - 30.f) * scale};
+    ASSERT_GT(start.x - tip.x, 50.f * 1080.f / 680.f + 10.f) << "the start lies beyond the brush around the blade";
+    f.move(start + Vec2{0.f, -120.f});
+    EXPECT_NE(painted(tip, picture) & 0xff, 0u) << "the stroke starts at the tip";
+    EXPECT_EQ(painted(start, picture) & 0xff, 0u) << "and paints nothing where the blade never was";
+    f.up();
+}
+
+// The pattern is the room's own: a later visit cuts the default pattern until one is chosen in it,
+// whatever the earlier visit chose.
+TEST_F(SkinRoomPatternTest, ALaterVisitCutsTheDefaultPatternUntilOneIsChosen) {
+    choose(2);
+    Finger f = press(centre(scissors()));
+    cut(f, centre(skinNode("huawen")), 5);
+    f.up();
+    advance(0.4);
+    ASSERT_EQ(MoxiData::getInstance().getHuaWen(), 2);
+
+    reenterHospital(kSkin);
+    playCheckUpToDoors();
+    tap("men#2");
+    advance(1.1);
+    skin = roomOf<SkinView>();
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(MoxiData::getInstance().getHuaWen(), 1);
+    advance(1.6);
+    playSkinTrayUntil("jiandao");
+    tapAt(centre(skinTool("jiandao")));
+    advance(1.1);
+    Node* picture = skinNode("huawen");
+    const Vec2 at = centre(picture);
+    f = press(centre(scissors()));
+    cut(f, at, 20);
+    f.up();
+    advance(0.4);
+    expectColour(painted(at, picture), kPattern1);
+}
+
 // A choice grows the big scissors to 1.5 and rocks them 20 degrees either way, one swing a second.
 TEST_F(SkinRoomPatternTest, AChoiceRocksTheBigScissors) {
     EXPECT_FLOAT_EQ(scissors()->getScale(), 1.f);
@@ -128,6 +177,12 @@ TEST_F(SkinRoomPatternTest, FiftyOneCutsTakeTheFurAway) {
     ASSERT_FALSE(copy->getChildren().empty());
     Node* furParticles = copy->getChildren()[0];
     EXPECT_EQ(furParticles->getName(), SkinView::kFurParticleName);
+    auto* particles = dynamic_cast<engine::ParticleSystem*>(furParticles);
+    ASSERT_NE(particles, nullptr);
+    EXPECT_EQ(particles->getTexture(), engine::TextureCache::getInstance().addImage("ui/mao2.png")) << "the pet's fur";
+    EXPECT_EQ(furParticles->getPosition(), Vec2(0.2f * copy->getContentSize().width, 0.6f * copy->getContentSize().height));
+    EXPECT_EQ(furParticles->getLocalZOrder(), -1) << "behind the blades";
+    EXPECT_FALSE(furParticles->isVisible()) << "hidden until the blades are over the picture";
     Node* fur = skinLayer("mao");
     for (int move = 1; move <= 51; ++move) {
         cutAt(f, centre(fur) + Vec2{move % 2 ? 4.f : -4.f, 0.f});

@@ -5,7 +5,10 @@
 #include "framework/MoxiSoundManager.h"
 
 #include "engine/particle/ParticleSystem.h"
+#include "engine/render/TextureCache.h"
 #include "engine/ui/LoadingBar.h"
+
+#include <cstdlib>
 
 namespace fctest {
 namespace {
@@ -85,7 +88,12 @@ TEST_F(SkinRoomToolTest, TheRazorShavesMoveByMoveOnceTheBarIsIn) {
     Node* skinNodeLayer = skinLayer("pi");
     Node* fur = dragCopy()->getChildByName(SkinView::kFurParticleName);
     ASSERT_NE(fur, nullptr);
-    EXPECT_NE(dynamic_cast<engine::ParticleSystem*>(fur), nullptr);
+    auto* particles = dynamic_cast<engine::ParticleSystem*>(fur);
+    ASSERT_NE(particles, nullptr);
+    EXPECT_EQ(particles->getTexture(), engine::TextureCache::getInstance().addImage("ui/mao2.png")) << "the pet's fur";
+    const engine::Size copySize = dragCopy()->getContentSize();
+    EXPECT_EQ(fur->getPosition(), Vec2(0.2f * copySize.width, 0.6f * copySize.height));
+    EXPECT_EQ(fur->getLocalZOrder(), -1) << "behind the razor";
     EXPECT_FALSE(fur->isVisible()) << "hidden until the razor works";
 
     int waiting = 0;
@@ -172,6 +180,121 @@ TEST_F(SkinRoomToolTest, EachRubbingToolTakesItsLayersToTheirEnds) {
         advance(0.6);
         EXPECT_EQ(usableTool(), s.next);
     }
+}
+
+// Its release fades the ointment, with the shaved and reddened skin, to 1 in 0.3 s. Finished, the
+// ointment takes no touch while it stays white for the hand-over's 0.5 s: picked up again it would
+// raise the faded ointment for the rest of the room and count its moves into the spray's bar.
+TEST_F(SkinRoomToolTest, AFinishedToolTakesNoTouchBeforeItsHandOver) {
+    playSkinTrayUntil("yaogao");
+    ASSERT_EQ(usableTool(), "yaogao");
+    Finger f = rubSkin("yaogao", "yaogao", 60, false);
+    ASSERT_EQ(skinLayer("yaogao")->getOpacity(), 255);
+    f.up();
+    advance(0.4); // the copy is back on the tool; the hand-over waits another 0.1 s
+    ASSERT_TRUE(skinTool("yaogao")->isVisible());
+    Finger again = press(centre(skinTool("yaogao")));
+    EXPECT_EQ(skinTray()->getDropNode(), nullptr) << "not picked up";
+    rubAt(again, centre(skinLayer("yaogao")), 10.f, 10.f, 30);
+    again.up();
+    advance(0.6);
+    for (const char* faded : {"yaogao", "pi", "hong"}) EXPECT_EQ(skinLayer(faded)->getOpacity(), 1) << faded;
+    EXPECT_EQ(skinTray()->getProgressPercent(), 0);
+    EXPECT_FLOAT_EQ(skinNode("jindutiao")->getScale(), 0.f) << "the bar has gone";
+    ASSERT_EQ(usableTool(), "shengfaji");
+
+    Finger spray = press(centre(skinTool("shengfaji")));
+    rubAt(spray, centre(skinLayer("mao")), 10.f, 10.f, 49);
+    EXPECT_EQ(skinLayer("mao")->getOpacity(), 246) << "the spray counts its own 50 moves";
+    EXPECT_EQ(skinTray()->getProgressPercent(), 98);
+    spray.up();
+}
+
+// Each tool shows its own hint hand as it is picked up: the rubbing hand on the fur for the razor,
+// the detector and the spray, on the ointment layer for the ointment, and the sliding hand from
+// the copy to the spots for the laser, which stays after a release until the laser's tip reaches
+// the spots. The scissors tool shows none.
+TEST_F(SkinRoomToolTest, EachToolShowsItsHintWhenPickedUp) {
+    struct Shown {
+        std::string name;
+        Vec2 from, to;
+    };
+    const auto pickUp = [this](const char* tool) {
+        const int id = touches().down(centre(skinTool(tool)));
+        Shown shown;
+        const auto names = hintsShown();
+        EXPECT_EQ(names.size(), 1u) << tool;
+        if (names.size() == 1) {
+            shown.name = names[0];
+            shown.from = hintHand(names[0].c_str())->getPosition();
+            if (shown.name == "move_head") {
+                EXPECT_EQ(shown.from, pointOf(skinTray()->getDropingView())) << tool << ": from the copy";
+                shown.to = slideEnd();
+            }
+        }
+        touches().up(id);
+        advance(0.6);
+        return shown;
+    };
+    const auto rubbingOn = [this](const char* layer) { return pointOf(skinLayer(layer)) + Vec2{50.f, 0.f}; };
+    const auto near = [](Vec2 a, Vec2 b) { return (a - b).length() < 0.05f; };
+
+    Shown shown = pickUp("tixudao");
+    EXPECT_EQ(shown.name, "circle_head");
+    EXPECT_TRUE(near(shown.from, rubbingOn("mao"))) << "on the fur";
+    rubSkin("tixudao", "pi", 90);
+    shown = pickUp("yiqi");
+    EXPECT_EQ(shown.name, "circle_head");
+    EXPECT_TRUE(near(shown.from, rubbingOn("mao")));
+    revealGerms();
+    for (int tag = 1; tag <= SkinView::kGermCount; ++tag) flickGerm(tag);
+    advance(1.5);
+
+    shown = pickUp("jiguang");
+    EXPECT_EQ(shown.name, "move_head");
+    EXPECT_TRUE(near(shown.to, pointOf(skinLayer("ban")))) << "to the spots";
+    EXPECT_NE(hintHand("move_head"), nullptr) << "the laser's hint stays after its release";
+    Finger f = press(centre(skinTool("jiguang")));
+    f.move(centre(skinLayer("ban")) + Vec2{0.f, 700.f});
+    EXPECT_NE(hintHand("move_head"), nullptr) << "and while its tip misses the spots";
+    rubAt(f, centre(skinLayer("ban")), 70.f, 60.f, 1);
+    EXPECT_EQ(hintHand("move_head"), nullptr) << "until it reaches them";
+    rubAt(f, centre(skinLayer("ban")), 70.f, 60.f, 89);
+    f.up();
+    advance(0.6);
+
+    shown = pickUp("yaogao");
+    EXPECT_EQ(shown.name, "circle_head");
+    EXPECT_TRUE(near(shown.from, rubbingOn("yaogao"))) << "on the ointment layer";
+    rubSkin("yaogao", "yaogao", 90);
+    shown = pickUp("shengfaji");
+    EXPECT_EQ(shown.name, "circle_head");
+    EXPECT_TRUE(near(shown.from, rubbingOn("mao")));
+    rubSkin("shengfaji", "mao", 90);
+    ASSERT_EQ(usableTool(), "jiandao");
+    tapAt(centre(skinTool("jiandao")));
+    EXPECT_TRUE(hintsShown().empty());
+}
+
+// The detector reveals the germs and each starts to wander at once, in tag order, drawing its
+// x offset before its y: one second on, germ k stands at its home plus the (2k-1)th and (2k)th
+// draws after the reveal, each taken modulo 50.
+TEST_F(SkinRoomToolTest, TheGermsDrawTheirFirstPlacesInTagOrderXFirst) {
+    rubSkin("tixudao", "pi", 90);
+    Finger f = press(centre(skinTool("yiqi")));
+    constexpr unsigned kSeed = 77;
+    std::srand(kSeed);
+    int draws[2 * SkinView::kGermCount];
+    for (int& d : draws) d = std::rand() % 50;
+    std::srand(kSeed);
+    f.move(f.at + Vec2{-40.f, 0.f}, 65); // the reveal; the first steps take 1 s
+    const Vec2 homes[] = {{323.62f, 340.24f}, {392.24f, 297.54f}, {390.74f, 404.53f}, {224.76f, 287.96f}, {237.86f, 406.94f}};
+    for (int tag = 1; tag <= SkinView::kGermCount; ++tag) {
+        const Vec2 want = homes[tag - 1] + Vec2{float(draws[2 * tag - 2]), float(draws[2 * tag - 1])};
+        EXPECT_NEAR(germ(tag)->getPositionX(), want.x, 0.01f) << "germ " << tag;
+        EXPECT_NEAR(germ(tag)->getPositionY(), want.y, 0.01f) << "germ " << tag;
+    }
+    f.up();
 }
 
 // The spray's copy carries its mist at 0.8 x the screen unit, and its loop sounds from the pick-up

@@ -56,6 +56,13 @@ private:
 class Tray : public ToolTrayView {
 public:
     static Tray* create() { return finishCreate(new (std::nothrow) Tray()); }
+    /// A layout of its own to run the hand-overs on; its tools are the room's.
+    void onRun() override {
+        Node* ui = Node::create();
+        setUINode(ui);
+        addChild(ui);
+    }
+    using ToolTrayView::handOverLater;
     using ToolTrayView::pickTool;
     std::vector<std::string> calls;
 
@@ -148,6 +155,22 @@ TEST_F(ToolTrayTest, ATouchPicksTheFirstShownWhiteToolInChildOrder) {
     EXPECT_EQ(tray->pickTool({node("tools")}, p), node("tools")->getChildByName("c"));
     EXPECT_EQ(tray->pickTool({nullptr}, p), nullptr);
     EXPECT_EQ(tray->pickTool({node("tools")}, {1.f, 1.f}), nullptr);
+}
+
+// The done release of a tool: the tool is passed over from then on, though it stays white until
+// its hand-over runs 0.5 s later.
+TEST_F(ToolTrayTest, AFinishedToolIsPassedOverUntilItsHandOver) {
+    build();
+    Node* b = node("tools")->getChildByName("b");
+    const engine::Vec2 p = fctest::GameFixture::centreOf(b);
+    int handedOver = 0;
+    tray->handOverLater(b, [&handedOver] { ++handedOver; });
+    EXPECT_TRUE(ToolTrayView::isUsable(b));
+    EXPECT_EQ(tray->pickTool({node("tools")}, p), node("tools")->getChildByName("c"));
+    frames(29);
+    EXPECT_EQ(handedOver, 0);
+    frames(1);
+    EXPECT_EQ(handedOver, 1);
 }
 
 TEST_F(ToolTrayTest, TheHandOverGreysTheToolAndBurstsOnTheNextOne) {

@@ -9,6 +9,8 @@
 #include "engine/scene/Director.h"
 #include "engine/sprite/Sprite.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -22,12 +24,14 @@ protected:
 
     /// Starts on the map with these cards collected (as the saved state marks them), opens the
     /// album.
-    void openWith(std::initializer_list<int> cards) {
+    /// With a seed, the game's random sequence restarts right before the album is built.
+    void openWith(std::initializer_list<int> cards, unsigned seed = 0) {
         startAt(SCENE_MAP);
         advance(0.3); // the bar's first fold swallows touches
         for (COLLECTION_TYPE& c : CollectionManager::getInstance().getCollectList())
             for (int id : cards)
                 if (c.id == id) c.collected = true;
+        if (seed) std::srand(seed);
         MoxiButtonLayer::getInstance()->onCollect(nullptr);
         album = childOf<CollectionView>(MoxiUiLayer::getInstance());
         ASSERT_NE(album, nullptr);
@@ -115,12 +119,12 @@ TEST_F(CollectionViewTest, CardZoomsInAndBackAndIgnoresTapsOnItsWayBack) {
 
     // Zoomed, every touch is the card's: even one on "close".
     tap("close");
-    EXPECT_EQ(zoomed()->getOpacity(), CollectionView::kReturningOpacity);
+    EXPECT_EQ(zoomed()->getOpacity(), 254);
     advance(0.2);
     const engine::Vec2 midway = zoomed()->getPosition();
     tap("close");
     touches().tap(at(c));
-    EXPECT_EQ(zoomed()->getOpacity(), CollectionView::kReturningOpacity);
+    EXPECT_EQ(zoomed()->getOpacity(), 254);
     EXPECT_EQ(childOf<CollectionView>(MoxiUiLayer::getInstance()), album);
     advance(0.05);
     EXPECT_NE(zoomed()->getPosition(), midway) << "the return goes on";
@@ -135,10 +139,82 @@ TEST_F(CollectionViewTest, CardZoomsInAndBackAndIgnoresTapsOnItsWayBack) {
     advance(0.2);
     const engine::Vec2 flying = zoomed()->getPosition();
     touches().tap({540.f, 100.f});
-    EXPECT_EQ(zoomed()->getOpacity(), CollectionView::kReturningOpacity);
+    EXPECT_EQ(zoomed()->getOpacity(), 254);
     frames(1);
     EXPECT_LT(zoomed()->getPosition().distance(flying), 40.f);
     advance(0.6);
+    EXPECT_EQ(zoomed(), nullptr);
+    tap("close");
+    EXPECT_EQ(childOf<CollectionView>(MoxiUiLayer::getInstance()), nullptr);
+}
+
+// Three collected cards: two picks of rand() % 3, each on its own, so both may fall on one card.
+TEST_F(CollectionViewTest, TheTwoSparklesArePickedIndependently) {
+    const std::vector<int> collected{2, 6, 11};
+    // Seeds whose first two draws of the platform's generator fall on one card, and on two.
+    unsigned same = 0, apart = 0;
+    for (unsigned seed = 1; seed < 500 && (!same || !apart); ++seed) {
+        std::srand(seed);
+        const int a = std::rand() % 3;
+        const int b = std::rand() % 3;
+        if (a == b && !same) same = seed;
+        if (a != b && !apart) apart = seed;
+    }
+    ASSERT_TRUE(same && apart);
+    for (unsigned seed : {same, apart}) {
+        SCOPED_TRACE(seed);
+        std::srand(seed);
+        const int a = std::rand() % 3;
+        const int b = std::rand() % 3;
+        std::vector<int> expected{collected[size_t(a)], collected[size_t(b)]};
+        std::sort(expected.begin(), expected.end());
+        MoxiGame::resetForTesting();
+        openWith({2, 6, 11}, seed);
+        EXPECT_EQ(sparkles(), expected) << (seed == same ? "two sparkles on one card" : "one on each of two cards");
+    }
+}
+
+// The zoomed copy flies back to the card's own place and scale (the layout's 0.25), linearly in
+// 0.5 s: 0.4 s into the return it is 80 % of the way from (340, 440) at 0.6.
+TEST_F(CollectionViewTest, TheZoomedCopyReturnsToTheCardsOwnPlaceAndScale) {
+    openWith({3});
+    engine::Sprite* c = card(3);
+    ASSERT_EQ(c->getPosition(), engine::Vec2(404.f, 820.f));
+    ASSERT_FLOAT_EQ(c->getScale(), 0.25f);
+    touches().tap(at(c));
+    advance(0.6);
+    touches().tap({540.f, 100.f});
+    advance(0.4);
+    ASSERT_NE(zoomed(), nullptr);
+    EXPECT_NEAR(zoomed()->getScaleX(), 0.32f, 1e-4);
+    EXPECT_NEAR(zoomed()->getScaleY(), 0.32f, 1e-4);
+    EXPECT_NEAR(zoomed()->getPositionX(), 391.2f, 1e-3);
+    EXPECT_NEAR(zoomed()->getPositionY(), 744.f, 1e-3);
+    advance(0.1);
+    EXPECT_EQ(zoomed(), nullptr);
+    EXPECT_TRUE(c->isVisible());
+    EXPECT_FLOAT_EQ(c->getScale(), 0.25f);
+}
+
+// "close" lies above the cards in the layout (z 1); the grey sheet and the zoomed copy lie above
+// it, so while a card is zoomed "close" is under the sheet like the rest.
+TEST_F(CollectionViewTest, WhileACardIsZoomedCloseLiesUnderTheSheet) {
+    openWith({8});
+    engine::Node* close = root->getChildByName("close");
+    ASSERT_EQ(close->getLocalZOrder(), 1);
+    const engine::Vec2 closeAt = at(close);
+    const engine::Color4B before = fctest::worldPixel(screenshot(), int(closeAt.x), int(closeAt.y));
+    touches().tap(at(card(8)));
+    advance(0.6);
+    const auto& drawn = root->getChildren();
+    const auto index = [&drawn](const engine::Node* n) { return std::find(drawn.begin(), drawn.end(), n) - drawn.begin(); };
+    EXPECT_GT(index(sheet()), index(close));
+    EXPECT_GT(index(zoomed()), index(sheet()));
+    const engine::Color4B under = fctest::worldPixel(screenshot(), int(closeAt.x), int(closeAt.y));
+    EXPECT_NE(fctest::rgba(under), fctest::rgba(before)) << "the sheet greys it";
+    tap("close");
+    advance(0.6);
+    EXPECT_EQ(childOf<CollectionView>(MoxiUiLayer::getInstance()), album) << "a tap there sends the card back";
     EXPECT_EQ(zoomed(), nullptr);
     tap("close");
     EXPECT_EQ(childOf<CollectionView>(MoxiUiLayer::getInstance()), nullptr);

@@ -11,7 +11,7 @@
 #include "engine/particle/ParticleSystem.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
-#include "engine/skeletal/ArmatureDisplay.h"
+#include "engine/skeleton/ArmatureDisplay.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/ui/MenuItem.h"
 

@@ -53,6 +53,11 @@ TEST_F(DressViewTest, TheRoomShowsTheStoredOutfitAwardsTrophyThreeOnceAndShowsNe
     EXPECT_EQ(slot("wazi"), "2/1/wazi0.png");
     EXPECT_FALSE(list()->isVisible());
     EXPECT_EQ(DressToolView::DressToolViewInstance, tray());
+    // The tray at z 9 and the strip at z 10, over the girl's layout and the pet.
+    EXPECT_EQ(tray()->getLocalZOrder(), 9);
+    EXPECT_EQ(list()->getLocalZOrder(), 10);
+    EXPECT_EQ(room->getChildren().back(), list());
+    EXPECT_EQ(room->getChildren()[room->getChildren().size() - 2], tray());
     enter();
     EXPECT_EQ(announced, 1) << "leaving the room the first time announced trophy 3";
     open(SCENE_SHOW);
@@ -176,6 +181,36 @@ TEST_F(DressViewTest, AnIconDraggedOutFliesOntoTheGirlFromWhereItWasLetGo) {
     EXPECT_EQ(slot("erhuan"), "2/1/erhuan6.png");
     EXPECT_TRUE(icon->isVisible()) << "the strip's copy flew back and the icon shows again";
     EXPECT_EQ(MoxiEffectLayer::getInstance()->getChildByName("drop_view"), nullptr);
+}
+
+// Two category taps 0.2 s apart: the tray slides away once and only the first list opens, so an
+// item dragged from it while the second would have opened is still put on.
+TEST_F(DressViewTest, TwoQuickCategoryTapsOpenOneListAndADragFromItEndsInAPutOn) {
+    enter();
+    advance(1.5);
+    tap("kuang/toufa");
+    frames(11);
+    tap("kuang/yifu");
+    EXPECT_FALSE(tray()->getCanTouch()) << "refused until the first list is open";
+    frames(19); // 0.5 s after the first tap: its list opens
+    ASSERT_TRUE(list()->isVisible());
+    ASSERT_EQ(list()->getIcons().size(), 11u);
+    frames(10);
+    MoxiListIconView* held = iconAt(4);
+    const Vec2 from = centreOf(held);
+    const int id = touches().down(from);
+    frames(1);
+    touches().move(id, from + Vec2{-100.f, 0.f});
+    ASSERT_TRUE(list()->isDragging());
+    advance(0.4); // past the moment the second tap's list would have opened
+    touches().move(id, {400.f, 1100.f});
+    touches().up(id, {400.f, 1100.f});
+    advance(0.7);
+    EXPECT_EQ(data().getTouFa(), 4);
+    EXPECT_EQ(slot("toufa"), "skeleton toufa4");
+    EXPECT_EQ(list()->getIcons()[4]->getFileName(), "2/2/toufa_ui4.png") << "the hair list stayed";
+    EXPECT_EQ(MoxiEffectLayer::getInstance()->getChildByName("drop_view"), nullptr);
+    EXPECT_TRUE(tray()->getCanTouch());
 }
 
 TEST_F(DressViewTest, TheBoneFliesThePetRunsAfterItAndComesBack) {

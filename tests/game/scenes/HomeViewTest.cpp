@@ -112,6 +112,39 @@ TEST_F(HomeViewTest, TitleDropsInThenHopsAndStartPulsesFromOneSecond) {
     EXPECT_GT(start->getNumberOfRunningActions(), 0u);
 }
 
+// After its 0.5 s drop the title squashes in three steps of 0.1 s: (1.08, 0.72), (0.84, 1.08),
+// then 1.2 both ways; half way through the second step it stands between the first two.
+TEST_F(HomeViewTest, TheTitleSquashesInThreeStepsAfterItsDrop) {
+    showTitle();
+    engine::Node* title = root->getChildByName(HomeView::kTitleName);
+    struct Step {
+        double at;
+        float x, y;
+    };
+    const Step steps[] = {{0.5, 1.2f, 1.2f},  {0.6, 1.08f, 0.72f}, {0.65, 0.96f, 0.90f},
+                          {0.7, 0.84f, 1.08f}, {0.8, 1.2f, 1.2f}};
+    for (const Step& k : steps) {
+        SCOPED_TRACE(k.at);
+        until(k.at);
+        EXPECT_NEAR(title->getScaleX(), k.x, 1e-4);
+        EXPECT_NEAR(title->getScaleY(), k.y, 1e-4);
+    }
+}
+
+// The start button's own reveal: scale 0 at 1 s, then from 1.8 s a growth of 0.5 s to its own
+// scale; the pulse started at 1 s runs beside it and goes on alone once the growth ends at 2.3 s.
+TEST_F(HomeViewTest, TheStartButtonsGrowthRunsFromOnePointEightToTwoPointThreeSeconds) {
+    showTitle();
+    until(0.99);
+    EXPECT_EQ(start->getNumberOfRunningActions(), 2u) << "its reveal and the wait for the pulse";
+    until(1.75);
+    EXPECT_EQ(start->getNumberOfRunningActions(), 2u) << "the reveal waits, the pulse runs";
+    until(2.28);
+    EXPECT_EQ(start->getNumberOfRunningActions(), 2u) << "growing";
+    until(2.32);
+    EXPECT_EQ(start->getNumberOfRunningActions(), 1u) << "only the pulse is left";
+}
+
 TEST_F(HomeViewTest, StartTakesNoTapBeforeItHasArea) {
     showTitle();
     until(0.9);

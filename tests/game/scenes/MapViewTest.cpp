@@ -37,6 +37,25 @@ protected:
     engine::Node* root = nullptr;
 };
 
+// The switch empties the effect layer when it starts; a room's timer may still put a rubbing or a
+// drag hint there before the room is cleared. The map takes those two away when it is built, and
+// leaves the other hints.
+TEST_F(MapViewTest, BuildingTheMapTakesAwayARubbingAndADragHintLeftOver) {
+    showMap();
+    MoxiScreenManager::getInstance().changeScene(SCENE_MAP, true);
+    MoxiEffectLayer* effects = MoxiEffectLayer::getInstance();
+    effects->addCricleHead(step(1));
+    effects->addMoveHead(engine::Vec2{100.f, 100.f}, engine::Vec2{500.f, 500.f});
+    effects->addClickHead(step(2), HEAD_CENTER);
+    for (const char* hint : {"circle_head", "move_head", "click_head"})
+        ASSERT_NE(effects->getChildByName(hint), nullptr) << hint;
+    advance(1.15); // the new map is built at 1.1 s
+    ASSERT_NE(sceneView<MapView>(), nullptr);
+    EXPECT_EQ(effects->getChildByName("circle_head"), nullptr);
+    EXPECT_EQ(effects->getChildByName("move_head"), nullptr);
+    EXPECT_NE(effects->getChildByName("click_head"), nullptr) << "only the rubbing and the drag hints go";
+}
+
 // Each step and the cup open their scene, 0.7 s after the finger is lifted, behind the curtain.
 TEST_F(MapViewTest, EveryStepAndTheCupOpenTheirScene) {
     const std::pair<int, int> choices[] = {{1, SCENE_SELECT_PET}, {2, SCENE_DRESS}, {3, SCENE_HOSPITAL},

@@ -51,6 +51,29 @@ TEST_F(PetDressViewTest, TheRoomShowsThePetInItsOutfitAwardsTrophyFourAndShowsNe
     EXPECT_TRUE(tray()->getCanTouch()) << "the tray takes touches while it slides in";
 }
 
+TEST_F(PetDressViewTest, ReenteringShowsTheOutfitChosenBeforeAndAwardsTrophyFourOnlyOnce) {
+    int announced = 0;
+    TrophyManager::getInstance().setOpenTrophyPopup([&announced] {
+        ++announced;
+        return false;
+    });
+    enter();
+    advance(1.5);
+    tap("kuang/weiba");
+    advance(1.2);
+    tapAt(centreOf(list()->getIcons()[3].get()));
+    advance(0.7);
+    ASSERT_EQ(slot("weiba"), "7/1/weiba3.png");
+
+    enter();
+    EXPECT_EQ(announced, 1) << "leaving the room the first time announced trophy 4";
+    EXPECT_EQ(slot("weiba"), "7/1/weiba3.png") << "the tail chosen on the first visit";
+    EXPECT_EQ(slot("yifu"), "7/1/yifu0.png");
+    EXPECT_TRUE(won(4));
+    open(SCENE_SHOW);
+    EXPECT_EQ(announced, 1) << "the second visit won nothing new";
+}
+
 TEST_F(PetDressViewTest, ACategoryOpensItsListAndIconZeroPutsItemOneOnAtOnce) {
     enter();
     advance(0.9); // still sliding in
@@ -60,7 +83,7 @@ TEST_F(PetDressViewTest, ACategoryOpensItsListAndIconZeroPutsItemOneOnAtOnce) {
     ASSERT_EQ(list()->getIcons().size(), 11u);
     EXPECT_EQ(list()->getIcons()[10]->getFileName(), "7/2/jingquan_ui10.png");
     EXPECT_EQ(tray()->getBack()->getOpacity(), 255);
-    EXPECT_EQ(tray()->getTray()->getPosition(), PetDressToolView::kAwayPlace);
+    EXPECT_EQ(tray()->getTray()->getPosition(), Vec2(800.f, 445.4f));
 
     const size_t sparkles = particles();
     tapAt(centreOf(list()->getIcons()[0].get()));
@@ -80,8 +103,23 @@ TEST_F(PetDressViewTest, ACategoryOpensItsListAndIconZeroPutsItemOneOnAtOnce) {
     tap("back");
     advance(1.2);
     EXPECT_FALSE(list()->isVisible());
-    EXPECT_EQ(tray()->getTray()->getPosition(), PetDressToolView::kShownPlace);
+    EXPECT_EQ(tray()->getTray()->getPosition(), Vec2(610.f, 445.4f));
     EXPECT_EQ(tray()->getBack()->getOpacity(), 1);
+}
+
+// A category tapped early in the tray's slide-in: the tray goes away and stays away, and answers
+// again only once the list is open.
+TEST_F(PetDressViewTest, ACategoryTappedEarlyInTheSlideInSendsTheTrayAwayForGood) {
+    enter();
+    advance(0.5);
+    tap("kuang/xie");
+    EXPECT_FALSE(tray()->getCanTouch());
+    advance(0.9); // 1.4 s: past the end of the slide-in
+    EXPECT_TRUE(list()->isVisible());
+    EXPECT_TRUE(tray()->getCanTouch());
+    EXPECT_EQ(tray()->getTray()->getPosition(), Vec2(800.f, 445.4f));
+    advance(1.0);
+    EXPECT_EQ(tray()->getTray()->getPosition(), Vec2(800.f, 445.4f));
 }
 
 TEST_F(PetDressViewTest, NextPlaysTheStoryAndTheMapOpensFivePointOneSecondsLater) {
@@ -106,8 +144,8 @@ TEST_F(PetDressViewTest, NextPlaysTheStoryAndTheMapOpensFivePointOneSecondsLater
     frames(36); // frame 37
     EXPECT_FALSE(list()->isVisible());
     EXPECT_EQ(ui("hui")->getOpacity(), 255);
-    EXPECT_EQ(ui("duihuakuang")->getPosition(), PetDressView::kDialogueIn);
-    EXPECT_EQ(tray()->getTray()->getPosition(), PetDressToolView::kAwayPlace);
+    EXPECT_EQ(ui("duihuakuang")->getPosition(), Vec2(443.97f, 207.2f));
+    EXPECT_EQ(tray()->getTray()->getPosition(), Vec2(800.f, 445.4f));
     const size_t sparkles = particles();
     tapAt(centreOf(tray()->getBack()));
     tapAt(centreOf(room->getPetSlot("xie")));
@@ -116,7 +154,7 @@ TEST_F(PetDressViewTest, NextPlaysTheStoryAndTheMapOpensFivePointOneSecondsLater
     EXPECT_FALSE(list()->isVisible()) << "nothing on the tray answers during the story";
 
     frames(83); // frame 121, just past 2.0 s
-    EXPECT_EQ(ui("duihuakuang")->getPosition(), PetDressView::kDialogueOut);
+    EXPECT_EQ(ui("duihuakuang")->getPosition(), Vec2(1443.97f, 207.2f));
     frames(33);
     EXPECT_EQ(ui("hui")->getOpacity(), 1);
     frames(1);
@@ -131,6 +169,32 @@ TEST_F(PetDressViewTest, NextPlaysTheStoryAndTheMapOpensFivePointOneSecondsLater
     EXPECT_NE(sceneView<PetDressView>(), nullptr) << "the curtain clears the room only at 0.3 s";
 }
 
+// The strip takes 0.6 s to slide away after "next"; an icon tapped or dragged out meanwhile is
+// not put on under the veil.
+TEST_F(PetDressViewTest, AfterNextTheStripSlidingAwayPutsNothingOn) {
+    enter();
+    advance(1.5);
+    tap("kuang/yifu");
+    advance(1.2);
+    ASSERT_TRUE(list()->isVisible());
+    data().setPetYiFu(2);
+    tap("mainbtn_next");
+    frames(2);
+    ASSERT_TRUE(list()->isVisible()) << "still on its way out";
+    const size_t sparkles = particles();
+    const size_t chimes = effectCount("lingling.mp3");
+    Node* icon = list()->getIcons()[5].get();
+    tapAt(centreOf(icon));
+    frames(1);
+    drag(centreOf(list()->getIcons()[6].get()), centreOf(room->getPetSlot("yifu")), 0.2);
+    EXPECT_EQ(MoxiEffectLayer::getInstance()->getChildByName("drop_view"), nullptr) << "no copy is dragged out";
+    advance(1.0);
+    EXPECT_EQ(data().getPetYiFu(), 2);
+    EXPECT_EQ(slot("yifu"), "7/1/yifu0.png");
+    EXPECT_EQ(particles(), sparkles);
+    EXPECT_EQ(effectCount("lingling.mp3"), chimes);
+}
+
 TEST_F(PetDressViewTest, ACategoryTappedJustBeforeNextLeavesTheListAndBackButtonAway) {
     enter();
     advance(1.5);
@@ -141,7 +205,7 @@ TEST_F(PetDressViewTest, ACategoryTappedJustBeforeNextLeavesTheListAndBackButton
     EXPECT_FALSE(list()->isVisible());
     EXPECT_TRUE(list()->getIcons().empty()) << "the list was never filled";
     EXPECT_EQ(tray()->getBack()->getOpacity(), 1);
-    EXPECT_EQ(tray()->getTray()->getPosition(), PetDressToolView::kAwayPlace);
+    EXPECT_EQ(tray()->getTray()->getPosition(), Vec2(800.f, 445.4f));
 }
 
 TEST_F(PetDressViewTest, TheTrayDoesNotSlideBackInDuringTheStory) {
@@ -153,7 +217,7 @@ TEST_F(PetDressViewTest, TheTrayDoesNotSlideBackInDuringTheStory) {
     frames(20); // the tray waits 0.6 s before it slides back in
     tap("mainbtn_next");
     advance(2.0);
-    EXPECT_EQ(tray()->getTray()->getPosition(), PetDressToolView::kAwayPlace);
+    EXPECT_EQ(tray()->getTray()->getPosition(), Vec2(800.f, 445.4f));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "framework/MoxiBgLayer.h"
 #include "framework/MoxiButtonLayer.h"
 #include "framework/MoxiViewRegistry.h"
+#include "platform/MoxiSDKManager.h"
 #include "scenes/printscreen/MoxiPrintScreenManager.h"
 #include "scenes/printscreen/PrintScreenView.h"
 
@@ -29,6 +30,9 @@ using fctest::worldPixel;
 /// (transparent, so what a capture holds is plain to see) or over the map.
 class PrintScreenTest : public fctest::SceneFixture {
 protected:
+    using SceneFixture::SceneFixture;
+    PrintScreenTest() = default;
+
     void showScene(int scene) {
         if (scene == SCENE_SELECT_PET)
             MoxiViewRegistry::getInstance().setSceneView(scene, [] { return fctest::StandInView::create("empty"); });
@@ -81,9 +85,10 @@ TEST_F(PrintScreenTest, CaptureHoldsTheBackgroundMainAndDialogLayersOnly) {
     EXPECT_EQ(fctest::rgba(worldPixel(picture, 150, 150)), 0xff0000ffu);
     EXPECT_EQ(fctest::rgba(worldPixel(picture, 350, 150)), 0x00ff00ffu);
     EXPECT_EQ(fctest::rgba(worldPixel(picture, 750, 150)), 0x0000ffffu);
-    EXPECT_EQ(worldPixel(picture, 550, 150).a, 0) << "not the button bar";
-    EXPECT_EQ(worldPixel(picture, 950, 150).a, 0) << "not the effect layer";
-    EXPECT_EQ(worldPixel(picture, 540, 1500).a, 0) << "not the dialog itself";
+    // Where nothing of the three layers is drawn the picture is opaque black.
+    EXPECT_EQ(fctest::rgba(worldPixel(picture, 550, 150)), 0x000000ffu) << "not the button bar";
+    EXPECT_EQ(fctest::rgba(worldPixel(picture, 950, 150)), 0x000000ffu) << "not the effect layer";
+    EXPECT_EQ(fctest::rgba(worldPixel(picture, 540, 1500)), 0x000000ffu) << "not the dialog itself";
 
     // Shown in the frame: centred in "png", the window fitted to "core".
     engine::Node* holder = root->getChildByName(PrintScreenView::kHolderName);
@@ -111,7 +116,7 @@ TEST_F(PrintScreenTest, EachCaptureStartsFromAClearPicture) {
 
     green->removeFromParent();
     openDialog();
-    EXPECT_EQ(worldPixel(captured(), 350, 150).a, 0) << "the first capture does not show through";
+    EXPECT_EQ(fctest::rgba(worldPixel(captured(), 350, 150)), 0x000000ffu) << "the first capture does not show through";
 }
 
 // Photo, then e-mail before the first call: one file, and each press gets its own host call.
@@ -154,6 +159,26 @@ TEST_F(PrintScreenTest, PhotoThenEmailWriteOnceAndCallTheHostForEachPress) {
     EXPECT_EQ(hostCallsTo("sendEmailPrintScreen"), 2);
 }
 
+// On the map with the banner shown, the main layer is lifted by the banner's 115 pixels and
+// nothing of the three layers covers the strip below it: the file is opaque there too.
+TEST_F(PrintScreenTest, TheSavedPictureIsOpaqueEverywhereAlsoWhereTheBannerStripIs) {
+    showScene(SCENE_MAP);
+    MoxiSDKManager::onBannerSuccess();
+    ASSERT_EQ(MoxiMainLayer::getInstance()->getPositionY(), 115.f);
+    openDialog();
+    tap("photo");
+    auto file = engine::Image::loadPngFile(
+        (std::filesystem::path(writableDir().str()) / "pictures" / "picture-1.png").string());
+    ASSERT_TRUE(file);
+    size_t seeThrough = 0;
+    for (uint32_t y = 0; y < file->height(); ++y)
+        for (uint32_t x = 0; x < file->width(); ++x) seeThrough += (file->pixel(x, y) & 0xffu) != 0xffu;
+    EXPECT_EQ(seeThrough, 0u);
+    EXPECT_EQ(fctest::rgba(worldPixel(*file, 540, 10)), 0x000000ffu) << "the strip is black, like the banner's backdrop";
+    EXPECT_EQ(fctest::rgba(worldPixel(*file, 540, 114)), 0x000000ffu);
+    EXPECT_NE(fctest::rgba(worldPixel(*file, 540, 116)), 0x000000ffu) << "the map starts above it";
+}
+
 TEST_F(PrintScreenTest, HostPathsThatGiveNoFile) {
     struct Case {
         const char* what;
@@ -193,7 +218,7 @@ TEST_F(PrintScreenTest, DialogTakesEveryTouchAndKeepsItsButtonsInShape) {
     listener->onTouchBegan = [&list](engine::Touch*, engine::Event*) { return ++list > 0; };
     engine::Director::getInstance().getEventDispatcher()->addEventListenerWithFixedPriority(listener, -3);
     openDialog();
-    EXPECT_EQ(dialog->getTouchListener()->getFixedPriority(), PrintScreenView::kTouchPriority);
+    EXPECT_EQ(dialog->getTouchListener()->getFixedPriority(), -4);
 
     host().clearCalls();
     touches().tap({540.f, 960.f}); // on the picture: no button
@@ -215,6 +240,25 @@ TEST_F(PrintScreenTest, DialogTakesEveryTouchAndKeepsItsButtonsInShape) {
     touches().tap({540.f, 960.f});
     EXPECT_EQ(list, 1);
     engine::Director::getInstance().getEventDispatcher()->removeEventListener(listener);
+}
+
+// A landscape window stretches the layout more across than up: the buttons are squeezed back
+// across, sy / sx = (1080 / 1024) / (1920 / 680) = 0.37353515625, and keep their height.
+class LandscapePrintScreenTest : public PrintScreenTest {
+protected:
+    LandscapePrintScreenTest() : PrintScreenTest(engine::Size{1920.f, 1080.f}) {}
+};
+
+TEST_F(LandscapePrintScreenTest, TheButtonsAreSqueezedBackAcross) {
+    showScene(SCENE_MAP);
+    openDialog();
+    EXPECT_FLOAT_EQ(root->getScaleX(), 1920.f / 680.f);
+    EXPECT_FLOAT_EQ(root->getScaleY(), 1080.f / 1024.f);
+    for (const char* name : {"close", "email", "photo"}) {
+        engine::Node* b = root->getChildByName(name);
+        EXPECT_FLOAT_EQ(b->getScaleX(), 0.37353515625f) << name;
+        EXPECT_FLOAT_EQ(b->getScaleY(), 1.f) << name;
+    }
 }
 
 } // namespace

@@ -120,6 +120,41 @@ TEST_F(SelectPetViewTest, TheMarkStepComesOneAndAHalfSecondsAfterTheTapThatStart
     EXPECT_EQ(bursts(), before + 3);
 }
 
+// "Next" has never shown: pet 3 is tapped, and 1.2 s later, while its mark grows, pet 1. Pet 3's
+// mark step never comes; pet 1's comes 1.5 s after its tap and shows "next" once, with one burst
+// and the two chimes (the burst's and "next"'s), and wins trophy 1 once.
+TEST_F(SelectPetViewTest, ARechoiceWhileTheFirstMarkGrowsShowsNextOnceForTheSecondPet) {
+    int announced = 0;
+    TrophyManager::getInstance().setOpenTrophyPopup([&announced] {
+        ++announced;
+        return false;
+    });
+    advance(3.0);
+    ASSERT_FALSE(nextShown());
+    const size_t before = bursts();
+    const size_t chimes = effectCount("lingling.mp3");
+    tapPet(3);
+    advance(1.2);
+    EXPECT_GT(mark(3), 0.f) << "growing";
+    tapPet(1);
+    advance(0.5); // 1.7 s after the first tap
+    EXPECT_FALSE(nextShown());
+    EXPECT_FALSE(won(1));
+    EXPECT_EQ(bursts(), before);
+    advance(0.95); // 1.45 s after the second tap
+    EXPECT_FALSE(nextShown());
+    advance(0.1);
+    EXPECT_TRUE(nextShown());
+    EXPECT_TRUE(won(1));
+    EXPECT_EQ(bursts(), before + 2) << "pet 1's burst and the sparkle of \"next\"";
+    EXPECT_EQ(effectCount("lingling.mp3"), chimes + 2);
+    EXPECT_EQ(mark(3), 0.f);
+    EXPECT_EQ(mark(1), 1.f);
+    EXPECT_EQ(data().getPet(), 1);
+    open(SCENE_MAP);
+    EXPECT_EQ(announced, 1);
+}
+
 struct EndingCase {
     int pet;
     const char* cry;

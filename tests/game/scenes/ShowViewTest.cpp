@@ -168,6 +168,32 @@ TEST_F(ShowViewTest, ATapOrAShortDragMirrorsThePetOrTheGirlALongerOneOnlyMovesTh
     EXPECT_FLOAT_EQ(pet->getScaleX(), before) << "mirrored twice";
 }
 
+// The girl is drawn over the pet: where she covers it a tap is hers.
+TEST_F(ShowViewTest, ATapWhereTheGirlCoversThePetIsTheGirls) {
+    enter();
+    Node* girl = ui("ren");
+    Node* pet = ui("chongwu");
+    // The layout draws the pet, then the girl, then the nests and the buttons, at z 2 tag 2.
+    EXPECT_EQ(show->getUINode()->getLocalZOrder(), 2);
+    EXPECT_EQ(show->getUINode()->getTag(), 2);
+    EXPECT_EQ(show->getChildByTag(2), show->getUINode());
+    const auto& drawn = show->getUINode()->getChildren();
+    ASSERT_GE(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0], pet);
+    EXPECT_EQ(drawn[1], girl);
+
+    // Her dress over the middle of the pet.
+    girl->setPosition(pet->getPosition() + Vec2{0.f, 150.f});
+    const Vec2 overlap = centreOf(pet);
+    ASSERT_TRUE(show->getIsClickNode(girl, overlap));
+    ASSERT_TRUE(show->getIsClickNode(pet, overlap));
+    const float girlScale = girl->getScaleX(), petScale = pet->getScaleX();
+    tapAt(overlap);
+    frames(1);
+    EXPECT_FLOAT_EQ(girl->getScaleX(), -girlScale) << "the girl in front turns";
+    EXPECT_FLOAT_EQ(pet->getScaleX(), petScale) << "the pet behind her does not";
+}
+
 TEST_F(ShowViewTest, TheTwoButtonsMoveTheGirlAndTakeTurns) {
     enter();
     Node* an1 = ui("an1");
@@ -178,14 +204,14 @@ TEST_F(ShowViewTest, TheTwoButtonsMoveTheGirlAndTakeTurns) {
     EXPECT_GT(an1->getScale(), 1.05f) << "an1 pulses";
     tap("an1");
     advance(0.5);
-    EXPECT_EQ(girl->getPosition(), ShowView::kGirlPlace1);
+    EXPECT_EQ(girl->getPosition(), Vec2(549.31f, 371.82f));
     EXPECT_FLOAT_EQ(an1->getScale(), 0.f);
     EXPECT_NEAR(an2->getScale(), 1.f, 0.01f);
     advance(0.5);
     EXPECT_GT(an2->getScale(), 1.05f) << "an2 pulses now";
     tap("an2");
     advance(0.55);
-    EXPECT_EQ(girl->getPosition(), ShowView::kGirlPlace2);
+    EXPECT_EQ(girl->getPosition(), Vec2(1049.31f, 371.82f));
     EXPECT_FLOAT_EQ(an2->getScale(), 0.f);
     EXPECT_GE(an1->getScale(), 0.9f);
 }

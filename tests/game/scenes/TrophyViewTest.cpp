@@ -114,6 +114,30 @@ TEST_F(TrophyViewTest, DropIsSavedTruncatedAndAPlaceOfZeroCountsAsNotPlaced) {
     EXPECT_NE(dragHand(), nullptr);
 }
 
+// The cup follows the finger's moves from the point it was touched, each move measured from the
+// finger's previous point. 1080 x 1920 fits the 680 x 1024 layout by 1080 / 680 = 27 / 17, so 27
+// window pixels are 17 layout units; cup 1 stands at (130, 630).
+TEST_F(TrophyViewTest, TheCupKeepsItsOffsetFromTheFingerAndFollowsEachMove) {
+    startWith({1});
+    showRoom();
+    engine::Node* c = cup(1);
+    ASSERT_EQ(c->getPosition(), engine::Vec2(130.f, 630.f));
+    ASSERT_FLOAT_EQ(root->getScaleX(), 27.f / 17.f);
+    // Down 30 pixels right of and 20 below its centre: the cup does not jump to the finger.
+    const engine::Vec2 down = at(c) + engine::Vec2{30.f, -20.f};
+    const int id = touches().down(down);
+    EXPECT_EQ(c->getPosition(), engine::Vec2(130.f, 630.f));
+    touches().move(id, down + engine::Vec2{54.f, 27.f});
+    EXPECT_NEAR(c->getPositionX(), 164.f, 1e-3);
+    EXPECT_NEAR(c->getPositionY(), 647.f, 1e-3);
+    // From there (26, -67) more: 130 + 80 x 17 / 27 and 630 - 40 x 17 / 27 from the start.
+    touches().move(id, down + engine::Vec2{80.f, -40.f});
+    EXPECT_NEAR(c->getPositionX(), 180.370f, 1e-3);
+    EXPECT_NEAR(c->getPositionY(), 604.815f, 1e-3);
+    touches().up(id, down + engine::Vec2{80.f, -40.f});
+    EXPECT_EQ(savedPlace(1), std::make_pair(180, 604));
+}
+
 TEST_F(TrophyViewTest, DraggedCupStaysHalfItsSizeInsideEveryEdge) {
     startWith({2});
     showRoom();
@@ -159,3 +183,37 @@ TEST_F(TrophyViewTest, CancelledDragIsSavedToo) {
 }
 
 } // namespace
+
+// A stored place comes from the store's file: one outside the window puts the cup where a drag
+// would have stopped it, so it can always be reached; places inside stay as they are.
+TEST_F(TrophyViewTest, AStoredPlaceOutsideTheWindowIsHeldInsideLikeADrag) {
+    struct Case {
+        const char* what;
+        int x, y;
+        int xEdge, yEdge; // -1 low edge, 1 high edge, 0 the stored value
+    };
+    const Case cases[] = {
+        {"the ends of the int range", 2147483647, -2147483648, 1, -1},
+        {"far left", -5000, 400, -1, 0},
+        {"far above", 340, 99999, 0, 1},
+        {"inside", 300, 500, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startWith({3});
+        TrophyManager::getInstance().getTrophyList()[2].x = c.x;
+        TrophyManager::getInstance().getTrophyList()[2].y = c.y;
+        showRoom();
+        engine::Node* cup3 = cup(3);
+        const engine::Vec2 low = root->convertToNodeSpace({0.f, 0.f});
+        const engine::Vec2 high = root->convertToNodeSpace({1080.f, 1920.f});
+        const float hw = cup3->getContentSize().width / 2.f, hh = cup3->getContentSize().height / 2.f;
+        const float x = c.xEdge < 0 ? low.x + hw : c.xEdge > 0 ? high.x - hw : float(c.x);
+        const float y = c.yEdge < 0 ? low.y + hh : c.yEdge > 0 ? high.y - hh : float(c.y);
+        EXPECT_NEAR(cup3->getPositionX(), x, 0.01f);
+        EXPECT_NEAR(cup3->getPositionY(), y, 0.01f);
+        // And it can be picked up there.
+        touches().tap(at(cup3));
+        EXPECT_EQ(room->getClickNode(), cup3);
+    }
+}

@@ -4,7 +4,9 @@
 #include "game/services/PromoFixture.h"
 
 #include "app/MoxiGame.h"
+#include "framework/MoxiBaseView.h"
 #include "framework/MoxiData.h"
+#include "framework/MoxiViewRegistry.h"
 #include "services/applist/AppManager.h"
 
 #include "engine/base/Log.h"
@@ -17,6 +19,17 @@
 namespace fctest {
 namespace {
 
+/// Sees every reply the shared client delivers while it lives.
+class ReplyWatch {
+public:
+    explicit ReplyWatch(engine::HttpClient::Observer observer) {
+        engine::HttpClient::getInstance().setObserver(std::move(observer));
+    }
+    ~ReplyWatch() { engine::HttpClient::getInstance().setObserver(nullptr); }
+    ReplyWatch(const ReplyWatch&) = delete;
+    ReplyWatch& operator=(const ReplyWatch&) = delete;
+};
+
 class AppListTest : public PromoFixture {
 protected:
     AppManager& apps() { return AppManager::getInstance(); }
@@ -28,14 +41,14 @@ protected:
     }
 };
 
-TEST_F(AppListTest, EveryReplyShapeReadsAsItsAppsOrAsNoApp) {
+TEST_F(AppListTest, EveryReplyShapeReadsAsItsAppsOrAsAFailureAskedAgain) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     struct Case {
         const char* what;
         int status;
         std::string body;
         std::size_t apps;
-        bool received;
+        bool received; // else a failure: asked again a second later
     };
     const std::vector<Case> cases = {
         {"good", 200, appList(server.base(), "a", 3), 3, true},
@@ -47,6 +60,9 @@ TEST_F(AppListTest, EveryReplyShapeReadsAsItsAppsOrAsNoApp) {
         {"apps empty", 200, "{\"data\":{\"apps\":[]}}", 0, false},
         {"apps not an array", 200, "{\"data\":{\"apps\":{\"app_name\":\"x\"}}}", 0, false},
         {"elements of the wrong type", 200, "{\"data\":{\"apps\":[1,\"x\",null,[],true]}}", 0, false},
+        {"an app without name, link and icon", 200, "{\"data\":{\"apps\":[{\"app_id\":3,\"ac_image1\":\"x\"}]}}", 0, false},
+        {"a lone broken escape", 200, "{\"data\":{\"apps\":[{\"app_name\":\"\\u12\"}]}}", 0, false},
+        {"a captive portal's page", 200, "<!DOCTYPE html><html><body>Sign in to the network</body></html>", 0, false},
         {"a good element among bad ones", 200, "{\"data\":{\"apps\":[1,{\"app_name\":\"ok\",\"app_link\":\"market://d?id=ok\"}]}}", 1, true},
         {"members of the wrong type", 200,
          "{\"data\":{\"apps\":[{\"app_id\":\"7\",\"app_name\":5,\"app_link\":\"market://d?id=m\",\"app_image\":[],\"ac_image1\":{}}]}}",
@@ -59,10 +75,33 @@ TEST_F(AppListTest, EveryReplyShapeReadsAsItsAppsOrAsNoApp) {
         SCOPED_TRACE(c.what);
         MoxiGame::resetForTesting();
         PromoSettings::getInstance().setBaseUrl(server.base());
+        const int before = server.hits(kExitList);
         server.answer(kExitList, c.status, c.body);
         fetchExitList();
         EXPECT_EQ(apps().TuiChuList.size(), c.apps);
         EXPECT_EQ(apps().IsTuiChu, c.received);
+        pumpSeconds(1.1);
+        EXPECT_EQ(server.hits(kExitList) - before, c.received ? 1 : 2);
+    }
+}
+
+TEST_F(AppListTest, AListKeepsTwoHundredAppsAndDropsTheRestWithOneLine) {
+    for (int n : {200, 201, 3000}) {
+        SCOPED_TRACE(n);
+        MoxiGame::resetForTesting();
+        PromoSettings::getInstance().setBaseUrl(server.base());
+        server.answer(kExitList, 200, appList(server.base(), "a", n));
+        engine::LogCapture log;
+        fetchExitList();
+        ASSERT_EQ(apps().TuiChuList.size(), 200u);
+        EXPECT_EQ(apps().TuiChuList.back().app_name, "a199");
+        EXPECT_TRUE(apps().IsTuiChu);
+        int lines = 0;
+        for (const engine::LogRecord& r : log.records()) lines += r.message.find("dropped") != std::string::npos;
+        EXPECT_EQ(lines, n > 200 ? 1 : 0);
+        if (n > 200) {
+            EXPECT_TRUE(log.contains(std::to_string(n - 200) + " apps more", engine::LogLevel::Warning));
+        }
     }
 }
 
@@ -137,7 +176,9 @@ TEST_F(AppListTest, TheNewBadgeDrawFollowsTheHotListsLength) {
             SCOPED_TRACE("n " + std::to_string(n) + ", seed " + std::to_string(seed));
             MoxiGame::resetForTesting();
             PromoSettings::getInstance().setBaseUrl(server.base());
-            server.answer(kHotList, 200, appList(server.base(), "h", n));
+            // No hot app at all: the one listed is installed.
+            MoxiData::getInstance().setAppList(n == 0 ? std::vector<std::string>{"org.test.h0"} : std::vector<std::string>{});
+            server.answer(kHotList, 200, appList(server.base(), "h", std::max(n, 1)));
             std::srand(seed);
             AppManager& m = apps(); // draws NewRow
             m.addHuoBaoAppHttp();
@@ -184,9 +225,9 @@ TEST_F(AppListTest, AFailedListIsAskedAgainAfterOneSecondDoublingToAMinute) {
     EXPECT_EQ(server.hits(kExitList), 10);
 }
 
-TEST_F(AppListTest, TheIconLoopFetchesOneAtATimeInItsOrderAndSkipsWhatItCannotHave) {
+TEST_F(AppListTest, TheIconLoopFetchesOneAtATimeInItsOrderAtMostFiveASecond) {
     serveLists(3, 2, 2);
-    // exit2 has no usable address, new1's body is no picture, hot0 fails at first.
+    // exit2 has no usable address, new1's body is no picture, hot0 answers an HTTP error at first.
     server.answer(kExitList, 200,
                   "{\"data\":{\"apps\":["
                   "{\"app_name\":\"exit0\",\"app_link\":\"market://d?id=e0\",\"app_image\":\"" + server.base() + "/icon/exit0.png\"},"
@@ -194,8 +235,15 @@ TEST_F(AppListTest, TheIconLoopFetchesOneAtATimeInItsOrderAndSkipsWhatItCannotHa
                   "{\"app_name\":\"exit2\",\"app_link\":\"market://d?id=e2\",\"app_image\":\"file:///etc/passwd\"}]}}");
     server.answer("/icon/new1.png", 200, "not a picture");
     server.answer("/icon/hot0.png", 500, "down");
-    start();
-    pumpSeconds(0.8);
+    // When each icon reply arrives: one frame after its request.
+    std::vector<double> arrived;
+    {
+        ReplyWatch watch([&](const engine::HttpResponse& r) {
+            if (r.url.find("/icon/") != std::string::npos) arrived.push_back(engine::Director::getInstance().getTotalTime());
+        });
+        start();
+        pumpSeconds(1.3);
+    }
 
     std::vector<std::string> icons;
     for (const std::string& hit : server.allHits()) {
@@ -203,21 +251,31 @@ TEST_F(AppListTest, TheIconLoopFetchesOneAtATimeInItsOrderAndSkipsWhatItCannotHa
     }
     EXPECT_EQ(icons, (std::vector<std::string>{"/icon/exit1.png", "/icon/exit0.png", "/icon/new1.png", "/icon/new0.png",
                                                "/icon/hot1.png", "/icon/hot0.png"}));
+    // One every 0.2 s: the next tick of the 0.02 s loop after the gap.
+    ASSERT_EQ(arrived.size(), 6u);
+    for (std::size_t i = 1; i < arrived.size(); ++i) {
+        EXPECT_GE(arrived[i] - arrived[i - 1], 0.2 - 1e-3) << i;
+        EXPECT_LE(arrived[i] - arrived[i - 1], 0.2 + 0.04) << i;
+    }
     ASSERT_TRUE(apps().isIconLoopRunning());
     AppManager& m = apps();
+    ASSERT_EQ(m.TuiChuList.size(), 3u);
+    ASSERT_EQ(m.XinList.size(), 2u);
+    ASSERT_EQ(m.HuoBaoList.size(), 2u);
     ASSERT_TRUE(m.TuiChuList[2].app_icon);
     EXPECT_TRUE(m.TuiChuList[2].app_icon->empty()) << "an address that is not http(s) is given up at once";
     ASSERT_TRUE(m.XinList[1].app_icon);
     EXPECT_TRUE(m.XinList[1].app_icon->empty()) << "a body that does not decode is an empty icon";
     ASSERT_TRUE(m.TuiChuList[0].app_icon);
-    EXPECT_EQ(m.TuiChuList[0].app_icon->width(), 40u);
-    EXPECT_FALSE(m.HuoBaoList[0].app_icon);
+    EXPECT_EQ(m.TuiChuList[0].app_icon->getPixelsWide(), 40);
+    ASSERT_TRUE(m.HuoBaoList[0].app_icon) << "an HTTP error is a failed icon: the panels go on without it";
+    EXPECT_TRUE(m.HuoBaoList[0].app_icon->empty());
 
-    // The failed icon waits a second, then two, and is not asked for by views meanwhile.
+    // The failed icon is asked for again after a second, then two, by the loop alone.
     m.addPngHttp3(0);
     pumpSeconds(0.2);
     EXPECT_EQ(server.hits("/icon/hot0.png"), 1);
-    pumpSeconds(1.0);
+    pumpSeconds(0.7);
     EXPECT_EQ(server.hits("/icon/hot0.png"), 2);
     server.answer("/icon/hot0.png", PromoTestServer::Reply{200, pngBody(12, 12), "image/png"});
     pumpSeconds(1.0);
@@ -225,11 +283,48 @@ TEST_F(AppListTest, TheIconLoopFetchesOneAtATimeInItsOrderAndSkipsWhatItCannotHa
     pumpSeconds(1.2);
     EXPECT_EQ(server.hits("/icon/hot0.png"), 3);
     ASSERT_TRUE(m.HuoBaoList[0].app_icon);
-    EXPECT_EQ(m.HuoBaoList[0].app_icon->width(), 12u);
+    EXPECT_EQ(m.HuoBaoList[0].app_icon->getPixelsWide(), 12) << "the real icon takes the failed one's place";
     // Nothing is fetched twice.
     pumpSeconds(2.0);
     EXPECT_EQ(server.hits("/icon/new1.png"), 1);
     EXPECT_EQ(server.hits("/icon/exit0.png"), 1);
+    EXPECT_EQ(server.hits("/icon/hot0.png"), 3);
+}
+
+TEST_F(AppListTest, FailingIconsAreAskedForOnTheLoopsBackoffNotOnEveryTick) {
+    // Thirty hot icons that all fail: the odd ones with an error answer, the even ones without
+    // any answer (a closed port).
+    std::string hot = appList(server.base(), "hot", 30);
+    for (int i = 0; i < 30; ++i) {
+        const std::string icon = "/icon/hot" + std::to_string(i) + ".png";
+        if (i % 2) {
+            server.answer(icon, 404, "gone");
+        } else {
+            const std::string from = server.base() + icon;
+            hot.replace(hot.find(from), from.size(), std::string(kNoPromotionServer) + icon);
+        }
+    }
+    server.answer(kHotList, 200, hot);
+    server.answer(kExitList, 200, appList(server.base(), "exit", 1));
+    server.answer(kNewList, 200, appList(server.base(), "new", 1));
+    server.answer("/icon/exit0.png", 503, "busy");
+    server.answer("/icon/new0.png", 404, "gone");
+    // An empty title: no panel of its own asks for icons.
+    MoxiViewRegistry::getInstance().setSceneView(SCENE_HOME, [] { return MoxiBaseView::create(); });
+    int icons = 0;
+    ReplyWatch watch([&](const engine::HttpResponse& r) { icons += r.url.find("/icon/") != std::string::npos; });
+    start();
+    // The loop waits 1, 2, 4, 8, 16 and 32 s after its failures: requests at about 0, 1, 3, 7,
+    // 15, 31 and 63 s (each wait counted from its reply's frame), not one every tick.
+    pumpSeconds(60.0);
+    EXPECT_EQ(icons, 6);
+    pumpSeconds(4.0);
+    EXPECT_EQ(icons, 7);
+    // From then on one a minute.
+    pumpSeconds(120.0);
+    EXPECT_EQ(icons, 9);
+    ASSERT_EQ(apps().TuiChuList.size(), 1u);
+    EXPECT_TRUE(apps().TuiChuList[0].app_icon) << "an error answer is a failed icon";
 }
 
 TEST_F(AppListTest, AViewAskingForAnIconInFlightSendsNothingMore) {
@@ -244,6 +339,93 @@ TEST_F(AppListTest, AViewAskingForAnIconInFlightSendsNothingMore) {
     ASSERT_TRUE(server.waitForHits("/icon/hot1.png", 1));
     EXPECT_EQ(engine::HttpClient::getInstance().inFlightCount(), 1u);
     EXPECT_EQ(apps().PngTags, std::vector<std::string>{"huobao_hot1"});
+}
+
+TEST_F(AppListTest, AppsOfOneNameShareOneIconRequestAndOneTexture) {
+    server.answer(kHotList, 200,
+                  "{\"data\":{\"apps\":["
+                  "{\"app_name\":\"twin\",\"app_link\":\"market://d?id=t1\",\"app_image\":\"" + server.base() + "/icon/twin.png\"},"
+                  "{\"app_name\":\"other\",\"app_link\":\"market://d?id=o\",\"app_image\":\"" + server.base() + "/icon/other.png\"},"
+                  "{\"app_name\":\"twin\",\"app_link\":\"market://d?id=t2\",\"app_image\":\"" + server.base() + "/icon/twin2.png\"}]}}");
+    server.answer("/icon/twin.png", PromoTestServer::Reply{200, pngBody(20, 20), "image/png"});
+    apps().addHuoBaoAppHttp();
+    pump(2);
+    ASSERT_EQ(apps().HuoBaoList.size(), 3u);
+    apps().addPngHttp3(0);
+    apps().addPngHttp3(2);
+    pump(3);
+    EXPECT_EQ(server.hits("/icon/twin.png"), 1);
+    EXPECT_EQ(server.hits("/icon/twin2.png"), 0);
+    ASSERT_TRUE(apps().HuoBaoList[0].app_icon);
+    EXPECT_EQ(apps().HuoBaoList[0].app_icon.get(), apps().HuoBaoList[2].app_icon.get());
+    EXPECT_FALSE(apps().HuoBaoList[1].app_icon);
+}
+
+TEST_F(AppListTest, IconsAreKeptAtMostTwoHundredFiftySixPixelsASideAndThirtyTwoMebibytesInAll) {
+    // The attack's icon: some 20 KB of PNG that would decode to 2048 x 2048 (16 MiB).
+    const std::string bomb = pngBody(2048, 2048);
+    ASSERT_LT(bomb.size(), 24u * 1024u);
+    struct Shape {
+        unsigned w, h;
+        int keptW, keptH;
+    };
+    // A file over 2048 pixels a side is not read at all: shown without picture.
+    const Shape shapes[] = {{2048, 2048, 256, 256}, {2048, 1024, 256, 128}, {100, 2048, 13, 256}, {256, 256, 256, 256},
+                            {40, 30, 40, 30},       {2049, 10, 0, 0},       {10, 2049, 0, 0}};
+    std::string list;
+    for (std::size_t i = 0; i < std::size(shapes); ++i) {
+        const std::string name = "s" + std::to_string(i);
+        list += std::string(i ? "," : "") + "{\"app_name\":\"" + name + "\",\"app_link\":\"market://d?id=" + name +
+                "\",\"app_image\":\"" + server.base() + "/icon/" + name + ".png\"}";
+        const std::string body = shapes[i].w == 2048 && shapes[i].h == 2048 ? bomb : pngBody(shapes[i].w, shapes[i].h);
+        server.answer("/icon/" + name + ".png", PromoTestServer::Reply{200, body, "image/png"});
+    }
+    server.answer(kNewList, 200, "{\"data\":{\"apps\":[" + list + "]}}");
+    apps().addXinAppHttp();
+    pump(2);
+    ASSERT_EQ(apps().XinList.size(), std::size(shapes));
+    // A few at a time: the test server takes only so many connections at once.
+    for (int i = 0; i < int(std::size(shapes)); ++i) {
+        apps().addPngHttp(i);
+        pump(1);
+    }
+    pump(1);
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < std::size(shapes); ++i) {
+        SCOPED_TRACE(i);
+        const AppIcon& icon = apps().XinList[i].app_icon;
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(icon->empty(), shapes[i].keptW == 0);
+        EXPECT_EQ(icon->getPixelsWide(), shapes[i].keptW);
+        EXPECT_EQ(icon->getPixelsHigh(), shapes[i].keptH);
+        bytes += std::size_t(shapes[i].keptW) * std::size_t(shapes[i].keptH) * 4u;
+    }
+    EXPECT_EQ(apps().iconBytes(), bytes);
+
+    // 128 icons of 256 x 256 are exactly 32 MiB: the 129th is shown without picture.
+    MoxiGame::resetForTesting();
+    PromoSettings::getInstance().setBaseUrl(server.base());
+    server.answer(kHotList, 200, appList(server.base(), "hot", 129));
+    const PromoTestServer::Reply large{200, pngBody(512, 512), "image/png"};
+    for (int i = 0; i < 129; ++i) server.answer("/icon/hot" + std::to_string(i) + ".png", large);
+    apps().addHuoBaoAppHttp();
+    pump(2);
+    ASSERT_EQ(apps().HuoBaoList.size(), 129u);
+    engine::LogCapture log;
+    for (int i = 0; i < 129; ++i) {
+        apps().addPngHttp3(i);
+        if (i % 4 == 3) pump(1);
+    }
+    pump(2);
+    int pictures = 0, without = 0;
+    for (const APP_TYPE& app : apps().HuoBaoList) {
+        ASSERT_TRUE(app.app_icon);
+        (app.app_icon->empty() ? without : pictures) += 1;
+    }
+    EXPECT_EQ(pictures, 128);
+    EXPECT_EQ(without, 1);
+    EXPECT_EQ(apps().iconBytes(), 32u * 1024u * 1024u);
+    EXPECT_TRUE(log.contains("shown without picture", engine::LogLevel::Warning));
 }
 
 TEST_F(AppListTest, AServerThatNeverAnswersHoldsNoFrameAndGetsOneRequestAList) {

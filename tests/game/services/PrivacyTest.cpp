@@ -10,9 +10,14 @@
 #include "engine/net/HttpResponse.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/render/Picture.h"
+#include "engine/render/Texture2D.h"
+#include "engine/sprite/Sprite.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/ScrollView.h"
 
 #include <algorithm>
+#include <set>
 
 namespace fctest {
 namespace {
@@ -125,19 +130,37 @@ TEST_F(PrivacyTest, OnlyTheExpectedReplyChangesTheText) {
     EXPECT_EQ(policy().getYinSiNeiRong(), "new\n");
 }
 
-TEST_F(PrivacyTest, TheBoxAsksEveryHalfSecondWithOneRequestInFlightAndShowsTheTextWhenItComes) {
+TEST_F(PrivacyTest, TheOpenBoxAsksOnTheBackoffAndShowsTheTextWhenItComes) {
     server.answer(kPolicy, 500, "down");
     start();
     MoxiSDKManager::onYinSiZhengCe();
     ASSERT_NE(find("video_loading"), nullptr);
-    // Two seconds less the frame of the box's next look: no request is in flight when the answer
-    // changes, so which answer the next one gets does not race the server's thread.
-    pump(119);
-    // One request at opening, then one each 0.5 s: never two at once.
-    const int asked = server.hits(kPolicy);
-    EXPECT_GE(asked, 4);
-    EXPECT_LE(asked, 6);
+    // The box looks every 0.5 s; a request goes out at the first look 1 s, then 2, 4, 8, ... 60 s
+    // after the last failure: at 0, 1.5, 4, 8.5, 17, 33.5, 66, then every 60.5 s.
+    const std::vector<std::pair<double, int>> checkpoints = {
+        {1.25, 1}, {1.75, 2}, {3.75, 2}, {4.25, 3}, {8.25, 3}, {8.75, 4}, {16.75, 4}, {17.25, 5}, {33.75, 6}, {65.75, 6}, {66.25, 7}};
+    double now = 0.0;
+    for (auto [at, hits] : checkpoints) {
+        pumpSeconds(at - now);
+        now = at;
+        EXPECT_EQ(server.hits(kPolicy), hits) << "at " << at << " s";
+    }
+    // Ten minutes offline: 15 requests, where one each look would be 1,200.
+    pumpSeconds(600.0 - now);
+    EXPECT_EQ(server.hits(kPolicy), 15);
     ASSERT_EQ(engine::HttpClient::getInstance().inFlightCount(), 0u);
+    EXPECT_NE(find("video_loading"), nullptr);
+
+    // A server that answers 200 with something else than the policy is waited out the same way.
+    MoxiGame::resetForTesting();
+    PromoSettings::getInstance().setBaseUrl(server.base());
+    server.answer(kPolicy, 200, "<html>captive portal</html>");
+    const int before = server.hits(kPolicy);
+    start();
+    MoxiSDKManager::onYinSiZhengCe();
+    pumpSeconds(3.9);
+    EXPECT_EQ(server.hits(kPolicy) - before, 2);
+
     server.answer(kPolicy, 200, policyReply("<p>第一段</p><p>second<br/>third &amp; last</p>"));
     pumpSeconds(0.6);
     EXPECT_EQ(find("video_loading"), nullptr);
@@ -151,6 +174,141 @@ TEST_F(PrivacyTest, TheBoxAsksEveryHalfSecondWithOneRequestInFlightAndShowsTheTe
     const int after = server.hits(kPolicy);
     pumpSeconds(2.0);
     EXPECT_EQ(server.hits(kPolicy), after);
+}
+
+TEST_F(PrivacyTest, ALongPolicyIsDrawnToItsEndInPiecesOfAtMost2048Pixels) {
+    // 400 paragraphs of 250 characters: 100,000 characters, some 75,000 pixels of text.
+    std::string html;
+    for (int i = 0; i < 400; ++i) {
+        std::string paragraph = "Paragraph " + std::to_string(i) + ":";
+        while (paragraph.size() < 250) paragraph += " words of the policy";
+        paragraph.resize(250);
+        html += "<p>" + paragraph + "</p>";
+    }
+    server.answer(kPolicy, 200, policyReply(html));
+    start();
+    MoxiSDKManager::onYinSiZhengCe();
+    pumpSeconds(1.0);
+    YinSiZhengCeKuangView* shown = box();
+    ASSERT_NE(shown, nullptr);
+    auto* info = dynamic_cast<engine::Label*>(shown->getUINode()->getChildByName("info"));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->getString(), policy().getYinSiNeiRong());
+    const engine::TextLayout& layout = info->getLayout();
+    const int lineHeight = layout.lineHeight;
+    const int lines = int(layout.lines.size());
+    ASSERT_GT(lines * lineHeight, 3 * 16384) << "far past what one picture of text could hold";
+    // The widget's area is 640 wide and 50 taller than its text.
+    EXPECT_FLOAT_EQ(info->getContentSize().width, 640.f);
+    EXPECT_FLOAT_EQ(info->getContentSize().height, float(lines * lineHeight + 50));
+
+    engine::Node* pieces = shown->getUINode()->getChildByName(YinSiZhengCeKuangView::kPiecesName);
+    ASSERT_NE(pieces, nullptr);
+    const int perPiece = 2048 / lineHeight;
+    const float top = pieces->getContentSize().height;
+    engine::ScrollView* scroll = shown->getScrollView();
+    const float from = scroll->minContainerOffset().y, to = scroll->maxContainerOffset().y;
+    const float step = scroll->getViewSize().height / 2.f;
+    std::set<int> drawn;
+    for (float y = from;; y = std::min(to, y + step)) {
+        scroll->setContentOffset({0.f, y}, false);
+        frames(1);
+        // Every line the scroll area shows lies in a piece that has its picture.
+        const engine::Rect view = scroll->getViewRect();
+        const float high = pieces->convertToNodeSpace({0.f, view.getMaxY()}).y;
+        const float low = pieces->convertToNodeSpace({0.f, view.getMinY()}).y;
+        for (int line = 0; line < lines; ++line) {
+            const float lineTop = top - float(line * lineHeight);
+            if (lineTop - float(lineHeight) >= high || lineTop <= low) continue;
+            ASSERT_NE(pieces->getChildByTag(line / perPiece), nullptr) << "line " << line << " at offset " << y;
+        }
+        ASSERT_LE(pieces->getChildrenCount(), 3u) << "only what is in view has a picture";
+        for (engine::Node* piece : pieces->getChildren()) {
+            auto* sprite = dynamic_cast<engine::Sprite*>(piece);
+            ASSERT_NE(sprite, nullptr);
+            EXPECT_LE(sprite->getTexture()->getPixelsHigh(), 2048);
+            EXPECT_EQ(sprite->getTexture()->getPixelsWide(), 640);
+            drawn.insert(piece->getTag());
+        }
+        if (y == to) break;
+    }
+    EXPECT_EQ(int(drawn.size()), (lines + perPiece - 1) / perPiece) << "every piece was drawn on the way down";
+
+    // At the end the last paragraph is on screen, in ink.
+    int last = lines - 1;
+    while (last > 0 && layout.lines[std::size_t(last)].glyphs.empty()) --last;
+    auto* piece = dynamic_cast<engine::Sprite*>(pieces->getChildByTag(last / perPiece));
+    ASSERT_NE(piece, nullptr);
+    const engine::Picture& picture = piece->getTexture()->picture();
+    int ink = 0;
+    for (int row = (last % perPiece) * lineHeight; row < (last % perPiece + 1) * lineHeight; ++row) {
+        for (int x = 0; x < picture.width(); ++x) ink += picture.pixel(x, row).a > 0;
+    }
+    EXPECT_GT(ink, 100);
+    const engine::Vec2 at = pieces->convertToWorldSpace({20.f, top - (float(last) + 0.5f) * float(lineHeight)});
+    const engine::Image frame = screenshot();
+    int dark = 0;
+    for (uint32_t x = 0; x < frame.width(); ++x) {
+        const engine::Color4B c = imagePixel(frame, x, uint32_t(float(frame.height()) - at.y));
+        dark += c.r < 120 && c.g < 120 && c.b < 120;
+    }
+    EXPECT_GT(dark, 5) << "the last line is drawn where it lies on screen";
+
+    // A box opened once the text is there follows its scroll the same way.
+    tap("close");
+    pump(2);
+    MoxiSDKManager::onYinSiZhengCe();
+    frames(1);
+    YinSiZhengCeKuangView* again = box();
+    ASSERT_NE(again, nullptr);
+    again->getScrollView()->setContentOffset(again->getScrollView()->maxContainerOffset(), false);
+    engine::Node* piecesAgain = again->getUINode()->getChildByName(YinSiZhengCeKuangView::kPiecesName);
+    ASSERT_NE(piecesAgain, nullptr);
+    EXPECT_NE(piecesAgain->getChildByTag(last / perPiece), nullptr);
+    EXPECT_EQ(piecesAgain->getChildByTag(0), nullptr);
+
+    // Nothing drawn in the box holds a taller picture of text than a piece.
+    std::vector<engine::Node*> open{again};
+    while (!open.empty()) {
+        engine::Node* n = open.back();
+        open.pop_back();
+        if (!n->isVisible()) continue;
+        if (auto* text = dynamic_cast<engine::Label*>(n)) {
+            EXPECT_LE(text->getContentSize().height, 2048.f) << text->getName();
+        }
+        for (engine::Node* c : n->getChildren()) open.push_back(c);
+    }
+}
+
+TEST_F(PrivacyTest, ANotchIsCoveredInBlackAndLowersTheCloseBar) {
+    struct Seen {
+        float bar = -1.f, close = 0.f, view = 0.f;
+    };
+    Seen seen[2];
+    for (int notched = 0; notched < 2; ++notched) {
+        SCOPED_TRACE(notched ? "notch of 88 px" : "no notch");
+        resetForStart(notched ? 88.f : 0.f);
+        policy().decodeNeiRong("<p>ready</p>");
+        start();
+        MoxiSDKManager::onYinSiZhengCe();
+        frames(2);
+        YinSiZhengCeKuangView* shown = box();
+        ASSERT_NE(shown, nullptr);
+        for (engine::Node* c : shown->getChildren()) {
+            auto* sprite = dynamic_cast<engine::Sprite*>(c);
+            if (sprite && sprite->getTexture() && sprite->getTexture()->getPath().find("hei.png") != std::string::npos) {
+                seen[notched].bar = sprite->getContentSize().height * sprite->getScaleY();
+                EXPECT_FLOAT_EQ(sprite->getPositionY(), 1920.f) << "from the top of the window down";
+            }
+        }
+        engine::Node* close = shown->getCloseNode();
+        seen[notched].close = close->getPositionY();
+        seen[notched].view = shown->getScrollView()->getViewSize().height;
+    }
+    EXPECT_FLOAT_EQ(seen[0].bar, 0.f);
+    EXPECT_FLOAT_EQ(seen[1].bar, 88.f);
+    EXPECT_FLOAT_EQ(seen[1].close, seen[0].close - 88.f);
+    EXPECT_FLOAT_EQ(seen[1].view, seen[0].view - 88.f);
 }
 
 TEST_F(PrivacyTest, AServerThatNeverAnswersGetsOneRequestFromTheBox) {

@@ -156,6 +156,19 @@ protected:
         PromoSettings::getInstance().setBaseUrl(server.base());
     }
 
+    /// Resets the game for a fresh start on the fixture's window, with a notch of `topInset` px
+    /// (the safe area set) when it is not 0; the promotion address is set again.
+    void resetForStart(float topInset) {
+        MoxiGame::resetForTesting();
+        engine::Director::getInstance().reset();
+        engine::Director::getInstance().setWinSize(window());
+        if (topInset != 0.f) {
+            const engine::Size w = window();
+            engine::Director::getInstance().setSafeAreaRect({0.f, 0.f, w.width, w.height - topInset});
+        }
+        PromoSettings::getInstance().setBaseUrl(server.base());
+    }
+
     /// Serves `n` apps on each list with their icons (sizes vary by position).
     void serveLists(int exit, int fresh, int hot) {
         server.answer(kExitList, 200, appList(server.base(), "exit", exit));
@@ -171,9 +184,8 @@ protected:
         }
     }
 
-    /// Frames as the headless runner steps them: each waits (in real time, at most 5 s) until
-    /// every request in flight has its reply ready, so replies arrive on the same frame every run.
-    /// Waits (up to 5 s) until every request in flight has its reply ready for the next frame.
+    /// Waits (in real time, at most 5 s) until every request in flight has its reply ready, so
+    /// replies arrive on the same frame every run, as the headless runner steps them.
     static void waitForReplies() {
         auto& http = engine::HttpClient::getInstance();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

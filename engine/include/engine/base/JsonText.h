@@ -45,27 +45,41 @@ private:
     const char* end_;
 };
 
+/// The byte-order mark in front of `text` that is skipped: 3 for a whole UTF-8 one, else 0.
+inline size_t byteOrderMarkLength(std::string_view text) {
+    return text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+}
+
+/// "not valid JSON at byte N: ..." for a parse error at byte `offset` of `text`. The stream
+/// answers NUL at the end, so a NUL byte in the data reads as the end of the text to the parser
+/// ("the document is empty", "missing a comma"); it is named as what it is.
+inline std::string describeParseError(std::string_view text, size_t offset, rapidjson::ParseErrorCode code) {
+    const bool nul = offset < text.size() && text[offset] == '\0';
+    return Log::format("not valid JSON at byte %zu: %s", offset, nul ? "a NUL byte" : rapidjson::GetParseError_En(code));
+}
+
+/// Empty when only spaces, tabs and line ends follow byte `from` of `text`, else what does.
+inline std::string describeTrailingData(std::string_view text, size_t from) {
+    for (size_t i = from; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+        return Log::format("not valid JSON at byte %zu: %s after the value", i, c == '\0' ? "a NUL byte" : "more data");
+    }
+    return {};
+}
+
 /// Parses `text` into `doc` as exactly one JSON value: an optional UTF-8 byte-order mark, the
 /// value, then nothing but spaces, tabs and line ends. Empty on success, else what is wrong,
 /// with the byte offset ("not valid JSON at byte 12: ...").
 template <unsigned Flags>
 std::string parseWhole(rapidjson::Document& doc, std::string_view text) {
-    size_t start = 0;
-    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;
+    const size_t start = byteOrderMarkLength(text);
     BoundedStream in(text.data() + start, text.size() - start);
     doc.ParseStream<Flags | rapidjson::kParseStopWhenDoneFlag, rapidjson::UTF8<>>(in);
-    if (doc.HasParseError()) {
-        return Log::format("not valid JSON at byte %zu: %s", start + doc.GetErrorOffset(),
-                           rapidjson::GetParseError_En(doc.GetParseError()));
-    }
-    for (size_t i = start + in.Tell(); i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
-        doc.SetNull(); // nothing of a refused text is used
-        return Log::format("not valid JSON at byte %zu: %s after the value", i,
-                           c == '\0' ? "a NUL byte" : "more data");
-    }
-    return {};
+    if (doc.HasParseError()) return describeParseError(text, start + doc.GetErrorOffset(), doc.GetParseError());
+    std::string trailing = describeTrailingData(text, start + in.Tell());
+    if (!trailing.empty()) doc.SetNull(); // nothing of a refused text is used
+    return trailing;
 }
 
 } // namespace engine::json

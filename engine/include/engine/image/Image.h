@@ -17,10 +17,10 @@ namespace engine {
 class Image {
 public:
     /// Limits applied while decoding, against decompression bombs. Whatever the limits, a file is
-    /// refused when its chunks claim more bytes than it holds or its size needs more pixel data
-    /// than its compressed data could inflate to (deflate expands at most about 1032:1), both
-    /// before the picture is allocated; ancillary chunks (text among them) over 8 MiB are skipped
-    /// unread.
+    /// refused when its chunks claim more bytes than it holds or its decoded RGBA8 size is more
+    /// than its compressed image data could inflate to (deflate expands at most about 1032:1),
+    /// both before the picture is allocated; text chunks (tEXt, zTXt, iTXt) and other ancillary
+    /// chunks over 8 MiB are skipped unread.
     struct Limits {
         uint32_t maxWidth = 16384;
         uint32_t maxHeight = 16384;
@@ -31,12 +31,24 @@ public:
     /// A picture of the given size filled with one colour (RGBA bytes).
     Image(uint32_t width, uint32_t height, uint32_t rgba = 0x00000000u);
 
+    /// Whether a picture of `width` x `height` (RGBA8 when decoded) could come out of
+    /// `compressedBytes` of deflated data: at most 1032 bytes per byte, plus 64.
+    static bool compressedDataCanHold(uint32_t width, uint32_t height, uint64_t compressedBytes);
+
     /// Decodes PNG bytes; null on any failure (logged, never a crash).
     static std::unique_ptr<Image> decodePng(const uint8_t* data, size_t size, const Limits& limits);
     static std::unique_ptr<Image> decodePng(const uint8_t* data, size_t size) { return decodePng(data, size, Limits{}); }
     static std::unique_ptr<Image> decodePng(const std::vector<uint8_t>& bytes) {
         return decodePng(bytes.data(), bytes.size(), Limits{});
     }
+    /// Decodes PNG bytes into a picture of at most `maxWidth` x `maxHeight`: a larger file is
+    /// scaled down to fit (keeping its shape; each output pixel the alpha-weighted average of the
+    /// pixels it covers) while its rows are read, so only the small picture is ever held, also
+    /// for interlaced files. `limits` bound the file's own size (and so the decoding time); the
+    /// work takes 44 bytes a pixel of the output, which must be within `limits.maxBytes` too.
+    /// Null on any failure, or when a bound is 0.
+    static std::unique_ptr<Image> decodePngToFit(const uint8_t* data, size_t size, const Limits& limits,
+                                                 uint32_t maxWidth, uint32_t maxHeight);
     /// Reads and decodes a PNG file by path (no search paths); null on failure.
     static std::unique_ptr<Image> loadPngFile(const std::string& path, const Limits& limits);
     static std::unique_ptr<Image> loadPngFile(const std::string& path) { return loadPngFile(path, Limits{}); }

@@ -28,8 +28,9 @@ struct HttpResult;
 /// `shutdown()` gets exactly one reply, unless the client is shut down first: after shutdown no
 /// callback fires.
 ///
-/// Only http and https are allowed, for the first URL and for redirects. A request with another
-/// scheme is answered with an error reply at the next dispatch, never inside `send`.
+/// Only http and https are allowed, for the first URL and for redirects, and a request that began
+/// over https is only redirected to https. A request with another scheme is answered with an
+/// error reply at the next dispatch, never inside `send`.
 ///
 /// All member functions are for the main thread, except `readyReplyCount()`.
 class HttpClient {
@@ -64,6 +65,10 @@ public:
     /// Runs the callbacks of every finished request, in completion order. Replies that finish
     /// while callbacks run wait for the next call. Callbacks may send new requests.
     void dispatchPendingReplies();
+    /// Puts the finished replies waiting for dispatch in the order their requests were sent. A
+    /// run that waits for every reply before it steps (the headless runner) then delivers them
+    /// the same way each time, however the transfers raced.
+    void orderReadyRepliesAsSent();
 
     /// Stops the worker promptly (aborting transfers), drops every undelivered reply and
     /// callback. Idempotent; the client refuses new requests afterwards.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,10 +36,16 @@ public:
     std::string peekWritablePath() const;
     void setWritablePath(const std::string& path);
 
-    /// Reads a whole file by real path; nullopt on failure.
-    static std::optional<std::vector<uint8_t>> readFile(const std::string& path);
-    /// Writes a file atomically: temporary file in the same folder, flush, fsync, rename.
-    static bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
+    /// Reads a file by real path, at most `maxBytes` of it; nullopt on failure. Only a regular
+    /// file is opened (a FIFO, device or folder is refused and logged, never waited on).
+    static std::optional<std::vector<uint8_t>> readFile(const std::string& path,
+                                                        size_t maxBytes = std::numeric_limits<size_t>::max());
+    /// Writes a file atomically: temporary file in the same folder, flush, fsync, rename, fsync
+    /// of the folder. With `keepPreviousAs`, the file being replaced is first kept under that
+    /// name (a hard link, or a synced copy where links are not possible), so both names always
+    /// hold a complete file; failing to keep it is logged and does not stop the write.
+    static bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
+                                    const std::string& keepPreviousAs = {});
 
 private:
     FileUtils() = default;

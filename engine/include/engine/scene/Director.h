@@ -66,7 +66,10 @@ public:
     void step(float dt);
     /// While stopped, step does nothing at all (not even the pool drain).
     void stopAnimation() { animating_ = false; }
-    void startAnimation() { animating_ = true; }
+    /// Starts a stopped loop again. The first step after that counts at most one animation
+    /// interval: a host that measures its frames by the clock hands over the whole time it was
+    /// away, which would otherwise run every pending wait, timer and action in one frame.
+    void startAnimation();
     bool isAnimating() const { return animating_; }
     void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
     double getAnimationInterval() const { return animationInterval_; }
@@ -105,6 +108,7 @@ private:
     RefPtr<Scene> running_;
     RefPtr<Scene> pending_;
     bool animating_ = true;
+    bool resumed_ = false; ///< stopped and started again: the next step is held to one interval
     double animationInterval_ = 1.0 / 60.0;
     bool displayStats_ = false;
     double totalTime_ = 0.0;

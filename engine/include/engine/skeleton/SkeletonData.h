@@ -79,6 +79,9 @@ struct VertexInfluence {
     int bone = 0; ///< index into `ArmatureData::bones`
     float weight = 0.f;
     float x = 0.f, y = 0.f;
+    /// Where one unit along the mesh's own x and y axes goes in the bone's bind space: a
+    /// vertex-deform offset (dx, dy) moves the vertex by dx alongX + dy alongY there.
+    Vec2 alongX{1.f, 0.f}, alongY{0.f, 1.f};
 };
 
 /// The triangles of a mesh display.
@@ -97,8 +100,9 @@ struct MeshData {
     std::vector<VertexInfluence> influences;
 
     size_t vertexCount() const { return uvs.size() / 2; }
-    /// Length of a vertex-deform frame: two offsets per vertex, or per influence when weighted.
-    size_t deformLength() const { return weighted ? influences.size() * 2 : vertices.size(); }
+    /// Length of a vertex-deform frame: two offsets (x, y in the mesh's own space) per vertex,
+    /// skinned or not.
+    size_t deformLength() const { return uvs.size(); }
 };
 
 /// What an animation frame or a slot's display frame asks an armature to do.
@@ -169,7 +173,9 @@ struct SlotTimeline {
 /// Vertex offsets of one mesh, tweened between key frames.
 struct DeformFrame {
     int duration = 0;
-    std::vector<float> offsets; ///< `MeshData::deformLength()` values; zero where the file gives none
+    /// `MeshData::deformLength()` values, zero where the file gives none; empty (all zero, so
+    /// such frames cost nothing) when the frame moves no vertex.
+    std::vector<float> offsets;
     SkeletonTween tween;
 };
 

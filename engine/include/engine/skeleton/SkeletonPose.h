@@ -59,9 +59,9 @@ public:
     /// null when it shows none or no deform timeline moves it.
     const std::vector<float>* slotDeform(int slot) const;
     /// Vertices of the mesh the slot shows from `skin`, in the armature's y-down space: moved by
-    /// the vertex offsets (only for the pose's own skin), then by the display and bone
-    /// transforms, or for a skinned mesh by its weighted bones. False, with `out` emptied, when
-    /// the slot shows no mesh.
+    /// the vertex offsets (only for the pose's own skin) in the mesh's own space, then by the
+    /// display and bone transforms, or for a skinned mesh by its weighted bones. False, with
+    /// `out` emptied, when the slot shows no mesh.
     bool meshVertices(int slot, const SkinData& skin, std::vector<Vec2>& out) const;
 
 private:

@@ -20,6 +20,10 @@ std::string encodeUtf8(std::u32string_view text);
 /// continuation bytes that were still acceptable, never the byte that broke it.
 char32_t decodeUtf8At(std::string_view text, size_t& pos, bool& malformed);
 
+/// Byte offset of the first malformed sequence (as `decodeUtf8At` judges it), or npos when all
+/// of `text` is valid UTF-8.
+size_t findInvalidUtf8(std::string_view text);
+
 /// Appends the UTF-8 form of `cp` as it is, surrogates included (modified UTF-8 needs them);
 /// `cp` must not exceed U+10FFFF.
 void appendUtf8(std::string& out, char32_t cp);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/platform/FileUtils.h"
-#include "engine/skeletal/ArmatureDisplay.h"
-#include "engine/skeletal/SkeletalFactory.h"
+#include "engine/skeleton/ArmatureDisplay.h"
+#include "engine/skeleton/SkeletalFactory.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 

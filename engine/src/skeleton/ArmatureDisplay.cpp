@@ -1,4 +1,4 @@
-#include "engine/skeletal/ArmatureDisplay.h"
+#include "engine/skeleton/ArmatureDisplay.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -123,15 +123,21 @@ void ArmatureDisplay::advanceTime(float seconds) {
     RefPtr<ArmatureDisplay> keep(this);
     pending_.clear();
     slotActions_.clear();
-    if (playing_ && animation_) {
-        time_ += seconds;
-        if (fadeDuration_ > 0.f) fadeElapsed_ += seconds;
-        const double rate = armature_->frameRate;
-        double to = time_ * rate;
-        if (times_ > 0) to = std::min(to, static_cast<double>(animation_->duration) * times_);
-        collectCrossed(played_, to);
-        played_ = to;
-        applyPose();
+    if (animation_) {
+        // The fade runs to its end whatever the animation does: one that ends or is stopped
+        // first still takes over, and holds its last pose at full weight.
+        const bool fading = fadeDuration_ > 0.f && fadeElapsed_ < fadeDuration_;
+        if (fading) fadeElapsed_ += seconds;
+        const bool moving = playing_;
+        if (moving) {
+            time_ += seconds;
+            const double rate = armature_->frameRate;
+            double to = time_ * rate;
+            if (times_ > 0) to = std::min(to, static_cast<double>(animation_->duration) * times_);
+            collectCrossed(played_, to);
+            played_ = to;
+        }
+        if (moving || fading) applyPose();
     }
     startShownArmatures();
     for (const auto& [slot, actions] : slotActions_) {

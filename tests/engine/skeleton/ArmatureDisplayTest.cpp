@@ -223,6 +223,53 @@ TEST_F(ArmatureDisplayTest, StopHoldsThePoseAndPlayRestarts) {
     expectSamePose(boneOrigins(display_->getPose()), expectedAt("walk", 0.f));
 }
 
+// A fade-in longer than its animation runs to its end: the animation holds its last frame while
+// the mix goes on, and at the end it is shown whole. "jump" (60 frames a second) moves the bone
+// from x 0 to 60 in 6 frames and fades in over 0.5 s (30 steps) over "rest", which holds it at
+// x 100: after n steps the mix is n / 30 of the way from 100 to jump's 10 x min(n, 6).
+TEST_F(ArmatureDisplayTest, FadeInRunsToItsEndWhateverTheAnimationDoes) {
+    searchRoot().write("fade/fade_ske.json", R"({"name": "fade", "frameRate": 60, "armature": [{"name": "mover",
+        "bone": [{"name": "b"}],
+        "animation": [
+            {"name": "rest", "duration": 1, "playTimes": 0, "bone": [{"name": "b", "translateFrame": [{"x": 100}]}]},
+            {"name": "jump", "duration": 6, "fadeInTime": 0.5, "bone": [{"name": "b", "translateFrame": [
+                {"duration": 6, "tweenEasing": 0}, {"duration": 0, "x": 60}]}]}]}]})");
+    ASSERT_TRUE(factory_.loadSkeletonData("fade/fade_ske.json"));
+    RefPtr<ArmatureDisplay> mover(factory_.buildArmatureDisplay("mover"));
+    ASSERT_NE(mover, nullptr);
+    auto x = [&] { return mover->getPose().boneWorld(0).tx; };
+    ASSERT_TRUE(mover->play("rest", 0));
+    mover->advanceTime(FRAME);
+    EXPECT_NEAR(x(), 100.f, 1e-3f);
+
+    ASSERT_TRUE(mover->play("jump", 1));
+    struct Step {
+        int steps; ///< since the play
+        float x;
+        bool finished;
+    };
+    const Step played[] = {
+        {3, 100.f - 70.f * 0.1f, false}, {6, 100.f - 40.f * 0.2f, true}, {15, 100.f - 40.f * 0.5f, true},
+        {30, 60.f, true},                {90, 60.f, true},
+    };
+    int done = 0;
+    for (const Step& s : played) {
+        for (; done < s.steps; ++done) mover->advanceTime(FRAME);
+        EXPECT_NEAR(x(), s.x, 0.01f) << "after " << s.steps << " steps";
+        EXPECT_EQ(mover->isFinished(), s.finished) << "after " << s.steps << " steps";
+    }
+
+    // Started and stopped at once (as a gotoAndStop does): the fade from the held 60 to jump's
+    // first frame still runs, 30 of the way after 15 steps, there after 30.
+    ASSERT_TRUE(mover->play("jump", 1));
+    mover->stop();
+    for (int i = 0; i < 15; ++i) mover->advanceTime(FRAME);
+    EXPECT_NEAR(x(), 30.f, 0.01f);
+    for (int i = 0; i < 15; ++i) mover->advanceTime(FRAME);
+    EXPECT_NEAR(x(), 0.f, 0.01f);
+    EXPECT_FALSE(mover->isPlaying());
+}
+
 TEST_F(ArmatureDisplayTest, PlaysOnTheDirectorsClockWhileInTheScene) {
     ASSERT_TRUE(display_->play("stand", 1));
     frames(30);

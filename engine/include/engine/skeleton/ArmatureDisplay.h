@@ -70,10 +70,12 @@ public:
     std::vector<std::string> getAnimationNames() const;
 
     /// Starts `name` from its first frame, `times` rounds (-1, 0 or less: for ever), taking over
-    /// from the pose shown so far over the animation's fade-in time. An unknown name is logged
-    /// and changes nothing; returns whether it started.
+    /// from the pose shown so far over the animation's fade-in time; the fade runs to its end
+    /// even when the animation ends or is stopped first. An unknown name is logged and changes
+    /// nothing; returns whether it started.
     bool play(const std::string& name, int times);
-    /// Holds the current pose; `isPlaying` turns false.
+    /// Holds the animation where it is (a fade in progress still runs to its end); `isPlaying`
+    /// turns false.
     void stop();
     bool isPlaying() const { return playing_; }
     /// True once a finite number of rounds has played to its end (the last frame stays shown).

@@ -1,9 +1,9 @@
-#include "engine/skeletal/SkeletalFactory.h"
+#include "engine/skeleton/SkeletalFactory.h"
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
-#include "engine/skeletal/ArmatureDisplay.h"
+#include "engine/skeleton/ArmatureDisplay.h"
 
 #include <algorithm>
 
