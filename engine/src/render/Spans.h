@@ -16,7 +16,8 @@ struct Source {
     int width = 0;
     int height = 0;
     ptrdiff_t strideWords = 0;
-    /// Read with alpha 0xff inside the picture (pixman's x8r8g8b8).
+    /// An opaque picture, read as pixman reads x8r8g8b8: alpha 0xff inside. Its words carry
+    /// alpha 0xff already (an opaque `Picture` always does), which the SIMD loops rely on.
     bool opaque = false;
     /// Every pixel is `pixels[0]`, the only one read (a picture of one colour, stored once).
     bool uniform = false;
