@@ -65,6 +65,7 @@ void girlsRoomStep(benchmark::State& state) {
 }
 
 void girlsRoomStepAndRender(benchmark::State& state) {
+    fcbench::CanvasThreads threads(state);
     fcbench::GameBench game;
     bootGirlsRoom(game);
     for (auto _ : state) game.stepAndRender();
@@ -78,6 +79,7 @@ void showStep(benchmark::State& state) {
 }
 
 void showStepAndRender(benchmark::State& state) {
+    fcbench::CanvasThreads threads(state);
     fcbench::GameBench game;
     bootShow(game);
     for (auto _ : state) game.stepAndRender();
@@ -85,10 +87,11 @@ void showStepAndRender(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(fcbench::plainFullWindowPicture)->Unit(benchmark::kMicrosecond);
+// Threads that composite: 1, and the default of a machine with 8 or more processors.
+BENCHMARK(fcbench::plainFullWindowPictureOnThreads)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(girlsRoomStep)->Unit(benchmark::kMicrosecond);
-BENCHMARK(girlsRoomStepAndRender)->Unit(benchmark::kMicrosecond);
+BENCHMARK(girlsRoomStepAndRender)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(showStep)->Unit(benchmark::kMicrosecond);
-BENCHMARK(showStepAndRender)->Unit(benchmark::kMicrosecond);
+BENCHMARK(showStepAndRender)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -179,11 +179,12 @@ void BM_CheckUpStep(benchmark::State& state) {
 BENCHMARK(BM_CheckUpStep)->Unit(benchmark::kMicrosecond);
 
 void BM_CheckUpStepAndRender(benchmark::State& state) {
+    fcbench::CanvasThreads threads(state);
     fcbench::GameBench game;
     checkUpWaiting(game);
     for (auto _ : state) game.stepAndRender();
 }
-BENCHMARK(BM_CheckUpStepAndRender)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckUpStepAndRender)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 /// The doors waiting: the record aside, the hands tapping over the doors, and the dimmer, grown
 /// over the whole window for the record, faded to opacity 1 and still drawn.
@@ -209,12 +210,13 @@ void BM_CheckUpDoorsStep(benchmark::State& state) {
 BENCHMARK(BM_CheckUpDoorsStep)->Unit(benchmark::kMicrosecond);
 
 void BM_CheckUpDoorsStepAndRender(benchmark::State& state) {
+    fcbench::CanvasThreads threads(state);
     fcbench::GameBench game;
     checkUpDoors(game);
     if (!Player(game).checkUp() || !Player(game).checkUp()->getIsDoorOn()) state.SkipWithError("no doors");
     for (auto _ : state) game.stepAndRender();
 }
-BENCHMARK(BM_CheckUpDoorsStepAndRender)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckUpDoorsStepAndRender)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 /// The maternity room with three babies in their nests and the fourth one's ring path held half
 /// drawn, so the guide line is up and rings pulse; a burst on the nests and birth particles on
@@ -255,6 +257,7 @@ void BM_MaternityBusiestStep(benchmark::State& state) {
 BENCHMARK(BM_MaternityBusiestStep)->Unit(benchmark::kMicrosecond);
 
 void BM_MaternityBusiestStepAndRender(benchmark::State& state) {
+    fcbench::CanvasThreads threads(state);
     fcbench::GameBench game;
     BusyMaternity room(game);
     if (!room.ready()) state.SkipWithError("the maternity room did not reach its fourth ring path");
@@ -264,9 +267,10 @@ void BM_MaternityBusiestStepAndRender(benchmark::State& state) {
         benchmark::DoNotOptimize(game.renderer().picture());
     }
 }
-BENCHMARK(BM_MaternityBusiestStepAndRender)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MaternityBusiestStepAndRender)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
-BENCHMARK(fcbench::plainFullWindowPicture)->Unit(benchmark::kMillisecond);
+// Threads that composite: 1, and the default of a machine with 8 or more processors.
+BENCHMARK(fcbench::plainFullWindowPictureOnThreads)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,7 @@
 // Our renderer against SDL2's software renderer drawing the same frame: a full-window opaque
-// background and 100 rotated, scaled, half-transparent sprites on a 1080 x 1920 target.
+// background and 100 rotated, scaled, half-transparent sprites on a 1080 x 1920 target. Beside
+// it, a layer scaled over the window at the opacities the game draws layers at, against the same
+// layer drawn opaque.
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/image/Image.h"
@@ -106,25 +108,76 @@ Frame& frame() {
     return f;
 }
 
-/// Argument: compositing threads (the caller's included).
+/// While it lives every canvas composites with this many threads and, when `general` is set,
+/// with pixman's general path alone (the renderer before its own loops, for comparison).
+class Compositing {
+public:
+    Compositing(int threads, bool general) : threads_(Canvas::threadCount()), loops_(Canvas::loops()) {
+        Canvas::setThreadCount(threads);
+        Canvas::setLoops(general ? CanvasLoops::General : CanvasLoops::Fastest);
+    }
+    ~Compositing() {
+        Canvas::setThreadCount(threads_);
+        Canvas::setLoops(loops_);
+    }
+    Compositing(const Compositing&) = delete;
+    Compositing& operator=(const Compositing&) = delete;
+
+private:
+    int threads_;
+    CanvasLoops loops_;
+};
+
+/// Arguments: compositing threads (the caller's included), and 1 for pixman's general path alone.
 void oursFrame(benchmark::State& state, Filter filter) {
     Frame& f = frame();
     f.setFilter(filter);
-    const int before = Canvas::threadCount();
-    Canvas::setThreadCount(static_cast<int>(state.range(0)));
+    Compositing compositing(static_cast<int>(state.range(0)), state.range(1) != 0);
     Renderer renderer(kWidth, kHeight);
     for (auto _ : state) {
         renderer.renderScene(f.root.get());
         benchmark::DoNotOptimize(renderer.picture().data());
         benchmark::ClobberMemory();
     }
-    Canvas::setThreadCount(before);
 }
 
 void BM_Ours_Nearest(benchmark::State& state) { oursFrame(state, Filter::Nearest); }
 void BM_Ours_Bilinear(benchmark::State& state) { oursFrame(state, Filter::Bilinear); }
-BENCHMARK(BM_Ours_Nearest)->ArgName("threads")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ours_Bilinear)->ArgName("threads")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_Nearest)->ArgNames({"threads", "general"})->Args({1, 0})->Args({4, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_Bilinear)->ArgNames({"threads", "general"})->Args({1, 0})->Args({4, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+
+/// A layer as the game draws one: a 680 x 1024 picture (the design size) scaled by 1080 / 680
+/// over the window, bilinear, at one opacity. Arguments: the opacity, whether the picture is
+/// opaque (else its alpha runs from 80 to 255), threads, and 1 for pixman's general path alone.
+void scaledPicture(benchmark::State& state) {
+    const auto opacity = static_cast<uint8_t>(state.range(0));
+    const bool opaque = state.range(1) != 0;
+    Image image(680, 1024);
+    for (uint32_t y = 0; y < image.height(); ++y)
+        for (uint32_t x = 0; x < image.width(); ++x) {
+            const uint32_t a = opaque ? 255u : 80u + (x + 2 * y) % 176u;
+            image.setPixel(x, y, ((x * 5) & 0xff) << 24 | ((y * 3) & 0xff) << 16 | ((x ^ y) & 0xff) << 8 | a);
+        }
+    RefPtr<Texture2D> texture = Texture2D::create(image);
+    texture->setFilter(Filter::Bilinear);
+    RefPtr<Sprite> layer = Sprite::createWithTexture(texture.get());
+    layer->setAnchorPoint({0, 0});
+    layer->setScale(float(kWidth) / 680.f);
+    layer->setOpacity(opacity);
+    Compositing compositing(static_cast<int>(state.range(2)), state.range(3) != 0);
+    Renderer renderer(kWidth, kHeight);
+    for (auto _ : state) {
+        renderer.visit(layer.get(), AffineTransform::identity());
+        benchmark::DoNotOptimize(renderer.picture().data());
+        benchmark::ClobberMemory();
+    }
+}
+void BM_Ours_ScaledPicture(benchmark::State& state) { scaledPicture(state); }
+BENCHMARK(BM_Ours_ScaledPicture)
+    ->ArgNames({"opacity", "opaque", "threads", "general"})
+    ->ArgsProduct({{255, 128, 1}, {1, 0}, {1}, {0, 1}})
+    ->ArgsProduct({{255, 128, 1}, {1, 0}, {4}, {0}})
+    ->Unit(benchmark::kMillisecond);
 
 /// One sprite scaled by 10000 costs about what a full-window sprite costs.
 void spriteScaled(benchmark::State& state, float scale) {

@@ -3,11 +3,13 @@
 #include "engine/base/Log.h"
 
 #include "RowWorkers.h"
+#include "Spans.h"
 
 #include <pixman.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -23,6 +25,7 @@ struct Source {
     int height = 0;
     int strideBytes = 0;
     bool opaque = false;
+    bool uniform = false; // every pixel is *first (only our loops read such a source)
 };
 
 /// Double-precision affine map: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
@@ -78,6 +81,9 @@ struct BandScratch {
     std::vector<PixelRect> strips;
     std::vector<uint32_t> mask;           // a8 coverage, four pixels a word
     std::vector<std::array<int, 2>> spans; // per row of a triangle: first and past-last column
+    std::vector<PixelRect> covers;         // what later opaque pictures replace in the band
+    std::vector<char> hidden;              // per op: wholly replaced in the band
+    std::vector<size_t> coversAfter;       // per op: covers[0, n) are those of later ops
 };
 
 struct Batch {
@@ -118,6 +124,10 @@ pixman_color_t pixmanColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 /// Rounds to the nearest 16.16 value (pixman's own conversion truncates).
 pixman_fixed_t toFixed(double v) { return static_cast<pixman_fixed_t>(std::lround(v * 65536.0)); }
 
+std::atomic<CanvasLoops> gLoops{CanvasLoops::Fastest};
+
+bool ownLoops() { return gLoops.load(std::memory_order_relaxed) != CanvasLoops::General; }
+
 /// Owns one pixman image reference for the length of a draw.
 struct ImageRef {
     pixman_image_t* p = nullptr;
@@ -140,10 +150,13 @@ Source sourceOf(const Picture& picture, const PixelRect& part) {
 }
 
 /// A pixman view of just the source rectangle: outside it the source reads as transparent, unless
-/// the caller sets a repeat.
-pixman_image_t* sourceImage(const Source& source) {
-    return pixman_image_create_bits(source.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, source.width, source.height,
-                                    source.first, source.strideBytes);
+/// the caller sets a repeat. `masked`: drawn through an opacity. pixman's fast paths for that
+/// read only a8r8g8b8, and an opaque picture's words carry alpha 0xff already, so it is then
+/// described as that (it changes no pixel).
+pixman_image_t* sourceImage(const Source& source, bool masked = false) {
+    const bool x8 = source.opaque && !(masked && ownLoops());
+    return pixman_image_create_bits(x8 ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, source.width, source.height, source.first,
+                                    source.strideBytes);
 }
 
 bool invert(const Matrix& m, Matrix& out) {
@@ -223,6 +236,107 @@ pixman_op_t pixmanOp(BlendMode blend) {
     return PIXMAN_OP_OVER;
 }
 
+spans::Kernels kernels() {
+    return gLoops.load(std::memory_order_relaxed) == CanvasLoops::Portable ? spans::Kernels::Portable
+                                                                           : spans::Kernels::Simd;
+}
+
+bool wholePixelShift(const pixman_transform_t& t) {
+    return t.matrix[0][0] == pixman_fixed_1 && t.matrix[1][1] == pixman_fixed_1 && t.matrix[0][1] == 0 &&
+           t.matrix[1][0] == 0 && (t.matrix[0][2] & 0xffff) == 0 && (t.matrix[1][2] & 0xffff) == 0;
+}
+
+/// Whether our loops may draw with these options at all: they have source-over and add.
+bool loopsCover(const DrawOptions& options) {
+    return ownLoops() && (options.blend == BlendMode::Normal || options.blend == BlendMode::Additive);
+}
+
+/// Whether our loops composite a draw (a picture through `t`, triangles without). pixman has fast
+/// paths of its own for an untinted picture moved by whole pixels and for scaled pictures; every
+/// other draw (turned, tinted, triangles) it only has in its general path, which fetches in plain
+/// C and blends in a second pass. With SIMD our loops beat both, scaled bilinear draws included;
+/// the plain loops beat the general path where they copy opaque samples or save a tint's extra
+/// pass, and lose to pixman's SIMD blending elsewhere. The portable choice takes all that the
+/// loops cover, so tests see them everywhere.
+bool loopsTake(const Source& source, const DrawOptions& options, const pixman_transform_t* t) {
+    if (source.uniform) return true;
+    if (!loopsCover(options)) return false;
+    const CanvasLoops mode = gLoops.load(std::memory_order_relaxed);
+    const bool tinted = options.tint != Color3B::white();
+    if (t && !tinted && wholePixelShift(*t)) return false;
+    if (mode == CanvasLoops::Portable) return true;
+    const bool scaledOnly = t && t->matrix[0][1] == 0 && t->matrix[1][0] == 0;
+    if (!spans::haveSimd()) {
+        const bool copies = source.opaque && options.opacity == 255 && options.blend == BlendMode::Normal;
+        return tinted || (copies && !scaledOnly);
+    }
+    return tinted || !scaledOnly || options.filter == Filter::Bilinear;
+}
+
+spans::Source spanSource(const Source& s) {
+    spans::Source out;
+    out.pixels = s.first;
+    out.width = s.width;
+    out.height = s.height;
+    out.strideWords = s.strideBytes / 4;
+    out.opaque = s.opaque;
+    out.uniform = s.uniform;
+    return out;
+}
+
+spans::Style spanStyle(const DrawOptions& options, spans::Outside outside) {
+    spans::Style style;
+    style.sampling = options.filter == Filter::Bilinear ? spans::Sampling::Bilinear : spans::Sampling::Nearest;
+    style.outside = outside;
+    style.op = options.blend == BlendMode::Additive ? spans::Op::Add : spans::Op::Over;
+    style.opacity = options.opacity;
+    style.tint = uint32_t(options.tint.b) | uint32_t(options.tint.g) << 8 | uint32_t(options.tint.r) << 16;
+    return style;
+}
+
+/// pixman's sample point for source-image pixel (x, y) under `t` and the steps along a row of
+/// `count` pixels; false when they leave the 32-bit range pixman steps in.
+bool runAt(const pixman_transform_t& t, int x, int y, int count, spans::Run& run) {
+    pixman_vector_t p = {{pixman_int_to_fixed(x) + pixman_fixed_1 / 2, pixman_int_to_fixed(y) + pixman_fixed_1 / 2,
+                          pixman_fixed_1}};
+    if (!pixman_transform_point_3d(&t, &p)) return false;
+    run.u = p.vector[0];
+    run.v = p.vector[1];
+    run.du = t.matrix[0][0];
+    run.dv = t.matrix[1][0];
+    return spans::fits(run, count);
+}
+
+/// The runs of the rows of a source-image rectangle: pixman's sample points move by whole
+/// matrix entries from pixel to pixel and from row to row.
+class Runs {
+public:
+    /// False when a sample point of `area` leaves pixman's 32-bit range (the map is affine, so
+    /// its corner rows bound the rest).
+    bool start(const pixman_transform_t& t, const PixelRect& area) {
+        spans::Run last;
+        if (!runAt(t, area.x, area.y, area.width, first_) || !runAt(t, area.x, area.bottom() - 1, area.width, last))
+            return false;
+        x_ = area.x;
+        y_ = area.y;
+        downU_ = t.matrix[0][1];
+        downV_ = t.matrix[1][1];
+        return true;
+    }
+    /// The run from source-image pixel (x, y) on.
+    spans::Run at(int x, int y) const {
+        spans::Run run = first_;
+        run.u += int64_t(x - x_) * first_.du + int64_t(y - y_) * downU_;
+        run.v += int64_t(x - x_) * first_.dv + int64_t(y - y_) * downV_;
+        return run;
+    }
+
+private:
+    spans::Run first_;
+    int x_ = 0, y_ = 0;
+    int64_t downU_ = 0, downV_ = 0;
+};
+
 /// Whole powers of two of the magnification along each source axis, 0 when not magnified.
 int magnifyShift(double dx, double dy) {
     double len = std::hypot(dx, dy);
@@ -291,7 +405,33 @@ struct Band {
     int width = 0;
     PixelRect rows;
     BandScratch* scratch = nullptr;
+    // What later ops of the batch replace in the band: the op being drawn may leave it out.
+    const PixelRect* covers = nullptr;
+    size_t coverCount = 0;
 };
+
+/// Calls `draw(x0, x1)` for the parts of columns [x0, x1) of row y that no later opaque picture
+/// replaces (our loops leave those out; every pixel they do draw is the same).
+template <class F>
+void visibleParts(const Band& band, int y, int x0, int x1, F&& draw) {
+    while (x0 < x1) {
+        int end = x1;
+        bool covered = false;
+        for (size_t i = 0; i < band.coverCount; ++i) {
+            const PixelRect& c = band.covers[i];
+            if (y < c.y || y >= c.bottom() || c.right() <= x0 || c.x >= end) continue;
+            if (c.x <= x0) {
+                x0 = c.right();
+                covered = true;
+                break;
+            }
+            end = c.x;
+        }
+        if (covered) continue;
+        draw(x0, end);
+        x0 = end;
+    }
+}
 
 void drawDirect(Band& band, const Source& source, const Matrix& m, const DrawOptions& options, const PixelRect& clip) {
     // Bilinear sampling of an axis-aligned quad clamps at the picture's edges, so the quad keeps
@@ -303,8 +443,26 @@ void drawDirect(Band& band, const Source& source, const Matrix& m, const DrawOpt
     if (!box) return;
     pixman_transform_t transform;
     if (!boxTransform(m, *box, transform)) return;
+    const PixelRect b = *box;
 
-    ImageRef src(sourceImage(source));
+    Runs runs;
+    if (loopsTake(source, options, &transform) && runs.start(transform, {0, 0, b.width, b.height})) {
+        // Row by row, from pixman's own sample points. Pixels of the box outside the quad sample
+        // nothing and stay as they are.
+        const spans::Source src = spanSource(source);
+        const spans::Style style = spanStyle(options, clampEdges ? spans::Outside::Clamp : spans::Outside::Transparent);
+        const spans::Kernels k = kernels();
+        for (int y = b.y; y < b.bottom(); ++y) {
+            visibleParts(band, y, b.x, b.right(), [&](int x0, int x1) {
+                spans::composite(band.pixels + size_t(y) * size_t(band.width) + size_t(x0), x1 - x0, src,
+                                 runs.at(x0 - b.x, y - b.y), style, k);
+            });
+        }
+        return;
+    }
+    if (source.uniform) return; // pixman cannot read a source stored as one pixel
+
+    ImageRef src(sourceImage(source, options.opacity != 255 && options.tint == Color3B::white()));
     if (!src.p) return;
     pixman_image_set_transform(src.p, &transform);
     pixman_image_set_filter(src.p, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
@@ -320,7 +478,6 @@ void drawDirect(Band& band, const Source& source, const Matrix& m, const DrawOpt
     // Every draw of a frame lists its strips; the band's buffer keeps that free of allocations.
     std::vector<PixelRect>& strips = band.scratch->strips;
     stripsOf(*box, m.axisAligned() ? nullptr : &quad, strips);
-    const PixelRect b = *box;
 
     if (options.tint == Color3B::white()) {
         for (const PixelRect& s : strips) {
@@ -346,46 +503,85 @@ void drawDirect(Band& band, const Source& source, const Matrix& m, const DrawOpt
     }
 }
 
-/// Draws one tile of a strongly magnified draw through an enlarged copy of the source pixels
-/// under it; false when the copy would be too big (the caller then draws directly).
-bool drawMagnifiedTile(Band& band, const Source& source, const Matrix& m, const Matrix& inv,
-                       const DrawOptions& options, const PixelRect& tile, int shiftU, int shiftV) {
-    bool bilinear = options.filter == Filter::Bilinear;
-    bool fadeEdges = bilinear && !m.axisAligned();
-    double w = source.width, h = source.height;
+/// Whether the pixels of `area` (inside the source) are all one word, and which.
+bool uniformArea(const Source& source, const PixelRect& area, uint32_t& colour) {
+    const size_t stride = static_cast<size_t>(source.strideBytes / 4);
+    const uint32_t* row = source.first + size_t(area.y) * stride + size_t(area.x);
+    colour = row[0];
+    for (int y = 0; y < area.height; ++y, row += stride)
+        for (int x = 0; x < area.width; ++x)
+            if (row[x] != colour) return false;
+    return true;
+}
 
-    // Source area under the tile, a little more for sampling, inside the drawn quad.
+/// The enlarged copy behind a target rectangle of a strongly magnified draw: its grid in source
+/// pixels and the source pixels it reads.
+struct CopyGrid {
+    double qu0 = 0, qv0 = 0; // source point of the copy's top-left corner
+    int qw = 0, qh = 0;      // its size in copy pixels
+    PixelRect crop;          // the source pixels it reads
+    bool empty = true;       // nothing of the picture under the rectangle
+    bool tooBig = false;     // a copy past kMaxEnlargedPixels
+
+    Matrix toTarget(const Matrix& m, double su, double sv) const {
+        return Matrix{1.0 / su, 0, 0, 1.0 / sv, qu0, qv0}.then(m);
+    }
+};
+
+CopyGrid copyGrid(const Source& source, const Matrix& inv, const PixelRect& rect, double su, double sv, bool bilinear,
+                  bool fadeEdges) {
+    CopyGrid g;
+    const double w = source.width, h = source.height;
+    // Source area under the rectangle, a little more for sampling, inside the drawn quad.
     double uMin = INFINITY, uMax = -INFINITY, vMin = INFINITY, vMax = -INFINITY;
-    for (double x : {double(tile.x), double(tile.right())}) {
-        for (double y : {double(tile.y), double(tile.bottom())}) {
+    for (double x : {double(rect.x), double(rect.right())}) {
+        for (double y : {double(rect.y), double(rect.bottom())}) {
             double u = inv.a * x + inv.c * y + inv.tx, v = inv.b * x + inv.d * y + inv.ty;
             uMin = std::min(uMin, u); uMax = std::max(uMax, u);
             vMin = std::min(vMin, v); vMax = std::max(vMax, v);
         }
     }
     const double edge = fadeEdges ? 1.0 : 0.0; // room for the faded outline
-    const double su = std::ldexp(1.0, shiftU), sv = std::ldexp(1.0, shiftV);
-    // The copy's grid: steps of 1/su source pixels on a lattice shared by all tiles, two steps
-    // of slack on each side.
+    // The copy's grid: steps of 1/su source pixels on a lattice shared by all rectangles, two
+    // steps of slack on each side.
     double qu0 = std::max(-edge, std::floor(uMin * su - 2.0) / su), qu1 = std::min(w + edge, std::ceil(uMax * su + 2.0) / su);
     double qv0 = std::max(-edge, std::floor(vMin * sv - 2.0) / sv), qv1 = std::min(h + edge, std::ceil(vMax * sv + 2.0) / sv);
-    if (qu1 <= qu0 || qv1 <= qv0) return true;
+    if (qu1 <= qu0 || qv1 <= qv0) return g;
     double qwd = (qu1 - qu0) * su, qhd = (qv1 - qv0) * sv;
-    if (qwd * qhd > double(kMaxEnlargedPixels)) return false;
-    int qw = static_cast<int>(qwd), qh = static_cast<int>(qhd);
-
+    g.tooBig = qwd * qhd > double(kMaxEnlargedPixels);
+    g.qu0 = qu0;
+    g.qv0 = qv0;
+    g.qw = static_cast<int>(std::min(qwd, double(INT32_MAX / 2)));
+    g.qh = static_cast<int>(std::min(qhd, double(INT32_MAX / 2)));
     // Source pixels the copy reads, with one neighbour each side for bilinear sampling.
     const int spare = bilinear ? 1 : 0;
     int cu0 = clampTo(std::floor(qu0) - spare, 0, source.width), cu1 = clampTo(std::ceil(qu1) + spare, 0, source.width);
     int cv0 = clampTo(std::floor(qv0) - spare, 0, source.height), cv1 = clampTo(std::ceil(qv1) + spare, 0, source.height);
-    if (cu1 <= cu0 || cv1 <= cv0) return true;
-    uint32_t* cropFirst = source.first + static_cast<size_t>(cv0) * size_t(source.strideBytes / 4) + size_t(cu0);
-    ImageRef crop(pixman_image_create_bits(source.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, cu1 - cu0, cv1 - cv0,
-                                           cropFirst, source.strideBytes));
+    if (cu1 <= cu0 || cv1 <= cv0) return g;
+    g.crop = {cu0, cv0, cu1 - cu0, cv1 - cv0};
+    g.empty = false;
+    return g;
+}
+
+/// Draws one tile of a strongly magnified draw through an enlarged copy of the source pixels
+/// under it; false when the copy would be too big (the caller then draws directly).
+bool drawMagnifiedTile(Band& band, const Source& source, const Matrix& m, const Matrix& inv,
+                       const DrawOptions& options, const PixelRect& tile, int shiftU, int shiftV) {
+    bool bilinear = options.filter == Filter::Bilinear;
+    bool fadeEdges = bilinear && !m.axisAligned();
+    const double su = std::ldexp(1.0, shiftU), sv = std::ldexp(1.0, shiftV);
+    const CopyGrid grid = copyGrid(source, inv, tile, su, sv, bilinear, fadeEdges);
+    if (grid.empty) return true;
+    if (grid.tooBig) return false;
+    const int qw = grid.qw, qh = grid.qh;
+    uint32_t* cropFirst =
+        source.first + static_cast<size_t>(grid.crop.y) * size_t(source.strideBytes / 4) + size_t(grid.crop.x);
+    ImageRef crop(pixman_image_create_bits(source.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, grid.crop.width,
+                                           grid.crop.height, cropFirst, source.strideBytes));
     if (!crop.p) return false;
     // Copy pixel (i, j) reads source (qu0 + (i + 0.5) / su, qv0 + (j + 0.5) / sv): exact in 16.16.
-    pixman_transform_t enlarge = {{{toFixed(1.0 / su), 0, toFixed(qu0 - cu0)},
-                                   {0, toFixed(1.0 / sv), toFixed(qv0 - cv0)},
+    pixman_transform_t enlarge = {{{toFixed(1.0 / su), 0, toFixed(grid.qu0 - grid.crop.x)},
+                                   {0, toFixed(1.0 / sv), toFixed(grid.qv0 - grid.crop.y)},
                                    {0, 0, pixman_fixed_1}}};
     pixman_image_set_transform(crop.p, &enlarge);
     pixman_image_set_filter(crop.p, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
@@ -411,7 +607,7 @@ bool drawMagnifiedTile(Band& band, const Source& source, const Matrix& m, const 
     enlarged.opaque = source.opaque && !fadeEdges;
     DrawOptions rest = options;
     rest.tint = Color3B::white();
-    drawDirect(band, enlarged, Matrix{1.0 / su, 0, 0, 1.0 / sv, qu0, qv0}.then(m), rest, tile);
+    drawDirect(band, enlarged, grid.toTarget(m, su, sv), rest, tile);
     return true;
 }
 
@@ -421,16 +617,56 @@ void drawPicture(Band& band, const Source& source, const Matrix& m, const DrawOp
         drawDirect(band, source, m, options, clip);
         return;
     }
-    bool fadeEdges = options.filter == Filter::Bilinear && !m.axisAligned();
+    const bool bilinear = options.filter == Filter::Bilinear;
+    bool fadeEdges = bilinear && !m.axisAligned();
     auto box = destinationBox(m, source.width, source.height, fadeEdges ? 1.0 : 0.0, clip);
     Matrix inv;
     if (!box || !invert(m, inv)) return;
+    const double su = std::ldexp(1.0, shiftU), sv = std::ldexp(1.0, shiftV);
+    // Where a tile's copy would be one colour (a sheet of one colour stretched over the window),
+    // our loops draw that colour with no copy, a run of such tiles along a row at once.
+    const bool oneColourRuns = !fadeEdges && loopsCover(options);
     for (int y = box->y; y < box->bottom(); y += kTile) {
+        PixelRect run;
+        uint32_t runColour = 0;
+        auto drawRun = [&] {
+            if (run.empty()) return;
+            const CopyGrid grid = copyGrid(source, inv, run, su, sv, bilinear, fadeEdges);
+            Source flat;
+            flat.first = &runColour;
+            flat.width = grid.qw;
+            flat.height = grid.qh;
+            flat.opaque = source.opaque;
+            flat.uniform = true;
+            if (!grid.empty) drawDirect(band, flat, grid.toTarget(m, su, sv), options, run);
+            run = {};
+        };
         for (int x = box->x; x < box->right(); x += kTile) {
             PixelRect tile{x, y, std::min(kTile, box->right() - x), std::min(kTile, box->bottom() - y)};
+            if (oneColourRuns) {
+                const CopyGrid grid = copyGrid(source, inv, tile, su, sv, bilinear, fadeEdges);
+                uint32_t colour = 0;
+                if (grid.empty) {
+                    drawRun();
+                    continue;
+                }
+                // (A copy too big for a tile goes the direct way: not through the copy's grid.)
+                if (!grid.tooBig && uniformArea(source, grid.crop, colour)) {
+                    if (!run.empty() && colour == runColour) {
+                        run.width += tile.width;
+                    } else {
+                        drawRun();
+                        run = tile;
+                        runColour = colour;
+                    }
+                    continue;
+                }
+            }
+            drawRun();
             if (!drawMagnifiedTile(band, source, m, inv, options, tile, shiftU, shiftV))
                 drawDirect(band, source, m, options, tile);
         }
+        drawRun();
     }
 }
 
@@ -464,8 +700,8 @@ void drawTriangle(Band& band, const Source& source, const Triangle& t, const Dra
     const int row0 = std::max(clip.y, clampTo(std::ceil(t.minY - 0.5), clip.y, clip.bottom()));
     const int row1 = std::min(clip.bottom(), clampTo(std::ceil(t.maxY - 0.5), clip.y, clip.bottom()));
     if (row1 <= row0) return;
-    auto& spans = band.scratch->spans;
-    spans.assign(static_cast<size_t>(row1 - row0), {0, 0});
+    auto& rowSpans = band.scratch->spans;
+    rowSpans.assign(static_cast<size_t>(row1 - row0), {0, 0});
     int left = clip.right(), right = clip.x;
     for (int row = row0; row < row1; ++row) {
         int x0 = 0, x1 = 0;
@@ -473,18 +709,35 @@ void drawTriangle(Band& band, const Source& source, const Triangle& t, const Dra
         x0 = std::max(x0, clip.x);
         x1 = std::min(x1, clip.right());
         if (x1 <= x0) continue;
-        spans[static_cast<size_t>(row - row0)] = {x0, x1};
+        rowSpans[static_cast<size_t>(row - row0)] = {x0, x1};
         left = std::min(left, x0);
         right = std::max(right, x1);
     }
     if (right <= left) return;
     const int w = right - left, h = row1 - row0;
+    Runs runs;
+    if (loopsTake(source, options, nullptr) && runs.start(t.transform, {left - t.originX, row0 - t.originY, w, h})) {
+        // Each row's span straight from the transformed source, the opacity applied per pixel: no
+        // coverage mask.
+        const spans::Source src = spanSource(source);
+        const spans::Style style = spanStyle(options, spans::Outside::Clamp);
+        const spans::Kernels k = kernels();
+        for (int j = 0; j < h; ++j) {
+            const auto& span = rowSpans[static_cast<size_t>(j)];
+            const int y = row0 + j;
+            visibleParts(band, y, span[0], span[1], [&](int x0, int x1) {
+                spans::composite(band.pixels + size_t(y) * size_t(band.width) + size_t(x0), x1 - x0, src,
+                                 runs.at(x0 - t.originX, y - t.originY), style, k);
+            });
+        }
+        return;
+    }
     const int strideWords = (w + 3) / 4;
     auto& mask = band.scratch->mask;
     mask.assign(static_cast<size_t>(strideWords) * static_cast<size_t>(h), 0u);
     auto* bytes = reinterpret_cast<uint8_t*>(mask.data());
     for (int j = 0; j < h; ++j) {
-        const auto& span = spans[static_cast<size_t>(j)];
+        const auto& span = rowSpans[static_cast<size_t>(j)];
         if (span[1] > span[0])
             std::memset(bytes + static_cast<size_t>(j) * size_t(strideWords) * 4 + size_t(span[0] - left), options.opacity,
                         static_cast<size_t>(span[1] - span[0]));
@@ -572,15 +825,67 @@ void fillQuad(Band& band, const Matrix& m, const Color4B& colour, BlendMode blen
     }
 }
 
+/// The pixels of the band `op` replaces whatever was under them: a clear, or an untinted-or-tinted
+/// opaque picture at full opacity, source-over, not turned, bilinear (its samples clamp at the
+/// picture's edges, so every pixel whose centre it covers gets an opaque sample) and drawn in one
+/// pass (not magnified). Empty when it may leave any pixel as it was.
+PixelRect replacedBy(const Band& band, const Op& op) {
+    if (op.kind == Op::Kind::Clear) return band.rows;
+    const DrawOptions& o = op.options;
+    if (op.kind != Op::Kind::Draw || o.opacity != 255 || o.blend != BlendMode::Normal || o.filter != Filter::Bilinear ||
+        !op.source.opaque || !op.m.axisAligned())
+        return {};
+    if (std::max(magnifyShift(op.m.a, op.m.b), magnifyShift(op.m.c, op.m.d)) >= kMagnifyShift) return {};
+    const auto box = centreBox(op.m, op.source.width, op.source.height, op.clip.intersection(band.rows));
+    pixman_transform_t transform;
+    if (!box || !boxTransform(op.m, *box, transform)) return {}; // drawn nowhere
+    return *box;
+}
+
+bool encloses(const PixelRect& outer, const PixelRect& inner) {
+    return outer.x <= inner.x && outer.y <= inner.y && outer.right() >= inner.right() && outer.bottom() >= inner.bottom();
+}
+
+/// Marks the ops whose part of the band a later op replaces whole: drawing them would change
+/// nothing (ops write only the target, inside their clip), so the band skips them, the clear
+/// under a full-window opaque background first of all. pixman's general path draws them all.
+void markHidden(Band& band, const std::vector<Op>& ops) {
+    std::vector<char>& hidden = band.scratch->hidden;
+    std::vector<size_t>& after = band.scratch->coversAfter;
+    hidden.assign(ops.size(), 0);
+    after.assign(ops.size(), 0);
+    std::vector<PixelRect>& covers = band.scratch->covers;
+    covers.clear();
+    if (!ownLoops()) return;
+    for (size_t k = ops.size(); k-- > 0;) {
+        const Op& op = ops[k];
+        after[k] = covers.size();
+        const PixelRect area = op.kind == Op::Kind::Clear ? band.rows : op.clip.intersection(band.rows);
+        if (area.empty()) continue;
+        if (std::any_of(covers.begin(), covers.end(), [&](const PixelRect& c) { return encloses(c, area); })) {
+            hidden[k] = 1;
+            continue;
+        }
+        const PixelRect replaced = replacedBy(band, op);
+        if (!replaced.empty()) covers.push_back(replaced);
+    }
+}
+
 void clearRows(Band& band, const Color4B& colour) {
     uint32_t pixel = Picture::premultipliedWord(colour);
     for (int y = band.rows.y; y < band.rows.bottom(); ++y)
-        std::fill_n(band.pixels + static_cast<size_t>(y) * size_t(band.width), band.width, pixel);
+        visibleParts(band, y, 0, band.width, [&](int x0, int x1) {
+            std::fill_n(band.pixels + static_cast<size_t>(y) * size_t(band.width) + size_t(x0), x1 - x0, pixel);
+        });
 }
 
 } // namespace
 
 void Canvas::setThreadCount(int count) { RowWorkers::instance().setThreadCount(count); }
+
+void Canvas::setLoops(CanvasLoops loops) { gLoops.store(loops, std::memory_order_relaxed); }
+
+CanvasLoops Canvas::loops() { return gLoops.load(std::memory_order_relaxed); }
 
 int Canvas::threadCount() { return RowWorkers::instance().threadCount(); }
 
@@ -717,7 +1022,12 @@ void Canvas::flush() {
         band.width = w;
         band.rows = {0, i * kBandRows, w, std::min(kBandRows, h - i * kBandRows)};
         band.scratch = &batch.bands[size_t(i)];
-        for (const Op& op : batch.ops) {
+        markHidden(band, batch.ops);
+        for (size_t k = 0; k < batch.ops.size(); ++k) {
+            const Op& op = batch.ops[k];
+            if (band.scratch->hidden[k]) continue;
+            band.covers = band.scratch->covers.data();
+            band.coverCount = band.scratch->coversAfter[k];
             if (op.kind == Op::Kind::Clear) {
                 clearRows(band, op.colour);
                 continue;

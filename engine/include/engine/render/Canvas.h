@@ -29,6 +29,15 @@ struct DrawOptions {
     Filter filter = Filter::Nearest;
 };
 
+/// Which loops composite the draws the renderer has loops of its own for (pictures and triangles
+/// sampled through a transform and blended with source-over or add). Every choice gives the same
+/// pixels; tests compare them.
+enum class CanvasLoops {
+    Fastest,  ///< the SIMD loops where the build has them (SSE2 on x86-64), else the portable ones
+    Portable, ///< the plain C++ loops, on every processor
+    General,  ///< pixman's general compositing for every draw, as set up before these loops
+};
+
 /// One corner of a triangle drawn by `Canvas::drawTriangles`.
 struct TriangleCorner {
     double x = 0.0, y = 0.0; ///< where it lands, in target pixels (x right, y down)
@@ -55,7 +64,9 @@ struct TriangleCorner {
 /// a tiny error per target pixel that the scale multiplies into whole pixels.
 ///
 /// The target is composited in fixed bands of rows, shared by a few threads; within a band a
-/// rotated quad only touches the columns it covers. Bands never change the pixels.
+/// rotated quad only touches the columns it covers, and a batch's draws that a later opaque
+/// picture replaces whole there (a clear under a full-window background) are skipped. Bands never
+/// change the pixels.
 class Canvas {
 public:
     /// A canvas with its own transparent target of that size.
@@ -114,6 +125,9 @@ public:
     /// (FC_RENDER_THREADS overrides).
     static void setThreadCount(int count);
     static int threadCount();
+    /// The loops every canvas composites with (default: the fastest). Set it between frames.
+    static void setLoops(CanvasLoops loops);
+    static CanvasLoops loops();
 
 private:
     void record(canvas_detail::Batch& batch);
