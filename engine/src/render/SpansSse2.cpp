@@ -169,12 +169,6 @@ inline __m128i blendPairs(__m128i t, __m128i b, __m128i down, __m128i across) {
     return _mm_srli_epi32(_mm_madd_epi16(pairs, across), 14);
 }
 
-/// One bilinear sample from the 2 x 2 block whose top-left pixel is `top`. An opaque picture's
-/// words carry alpha 0xff already, so nothing is added for it.
-inline __m128i blendBlock(const uint32_t* top, ptrdiff_t stride, __m128i down, __m128i across) {
-    return blendPairs(loadTwo(top), loadTwo(top + stride), down, across);
-}
-
 /// One bilinear sample from columns c and c + 1 of a row already blended down (four 16-bit
 /// channels a column).
 inline __m128i blendColumns(const uint16_t* column, __m128i across) {
