@@ -349,27 +349,34 @@ public:
     void enterForeground() override {}
 };
 
-} // namespace
-
-TEST(RunnerWithDriver, DumpsTheGamesOwnLayersByClassName) {
+/// Runs `game` headless for 0.1 s with no promotion server, from a fresh data folder in `dir`,
+/// the state dump written to `<dir>/state.json` (`options.stateOut`); the runner's status. The
+/// engine and the game are reset before and after.
+int runBriefly(engine::HostDriver& game, const fctest::TempDir& dir, desktop::RunnerOptions& options) {
     engine::Director::getInstance().reset();
     MoxiGame::resetForTesting();
-    LayeredGame game;
     engine::HostBridge::getInstance().setDriver(&game);
-    fctest::TempDir dir;
-    desktop::RunnerOptions options;
     options.headless = true;
-    options.windowWidth = 540;
-    options.windowHeight = 960;
     options.promo = desktop::PromoMode::Off;
     options.seconds = 0.1;
     options.dataDir = (dir.path() / "data").string();
     options.stateOut = (dir.path() / "state.json").string();
-    int status = desktop::Runner(options, FC_ASSET_PACK_DIR).run();
+    const int status = desktop::Runner(options, FC_ASSET_PACK_DIR).run();
     engine::HostBridge::getInstance().setDriver(nullptr);
     engine::Director::getInstance().reset();
     MoxiGame::resetForTesting();
-    ASSERT_EQ(status, 0);
+    return status;
+}
+
+} // namespace
+
+TEST(RunnerWithDriver, DumpsTheGamesOwnLayersByClassName) {
+    LayeredGame game;
+    fctest::TempDir dir;
+    desktop::RunnerOptions options;
+    options.windowWidth = 540;
+    options.windowHeight = 960;
+    ASSERT_EQ(runBriefly(game, dir, options), 0);
 
     rapidjson::Document doc;
     std::string text = fctest::readFile(options.stateOut);
@@ -409,22 +416,10 @@ public:
 
 // Under emulation the transfers finished in another order from run to run, and so did the dump.
 TEST(RunnerWithDriver, RepliesOfOneFrameReachTheGameInTheOrderSent) {
-    engine::Director::getInstance().reset();
-    MoxiGame::resetForTesting();
     TwoRequestsGame game;
-    engine::HostBridge::getInstance().setDriver(&game);
     fctest::TempDir dir;
     desktop::RunnerOptions options;
-    options.headless = true;
-    options.promo = desktop::PromoMode::Off;
-    options.seconds = 0.1;
-    options.dataDir = (dir.path() / "data").string();
-    options.stateOut = (dir.path() / "state.json").string();
-    int status = desktop::Runner(options, FC_ASSET_PACK_DIR).run();
-    engine::HostBridge::getInstance().setDriver(nullptr);
-    engine::Director::getInstance().reset();
-    MoxiGame::resetForTesting();
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(runBriefly(game, dir, options), 0);
 
     EXPECT_EQ(game.delivered, (std::vector<std::string>{"first", "second"}));
     rapidjson::Document doc;
