@@ -9,6 +9,8 @@ namespace engine::spans {
 
 namespace {
 
+using detail::fetch;
+
 constexpr uint32_t kPairMask = 0x00ff00ffu;
 constexpr int64_t kHalf = 0x8000;
 constexpr int64_t kOne = 0x10000;
@@ -107,17 +109,6 @@ inline uint32_t interpolate(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, 
     auto rg = [](uint32_t p) { return uint64_t(p & 0x00ff0000u) << 16 | (p & 0x0000ff00u); };
     const uint64_t rgs = rg(tl) * wtl + rg(tr) * wtr + rg(bl) * wbl + rg(br) * wbr;
     return uint32_t((ab >> 14) & 0xff0000ffu) | uint32_t((rgs >> 14) & 0xff00u) | uint32_t((rgs >> 30) & 0xff0000u);
-}
-
-/// Source pixel (x, y) as the edge rule reads it.
-inline uint32_t fetch(const Source& s, int64_t x, int64_t y, Outside outside) {
-    if (outside == Outside::Clamp) {
-        x = std::clamp<int64_t>(x, 0, s.width - 1);
-        y = std::clamp<int64_t>(y, 0, s.height - 1);
-    } else if (x < 0 || y < 0 || x >= s.width || y >= s.height) {
-        return 0;
-    }
-    return (s.uniform ? s.pixels[0] : s.pixels[y * s.strideWords + x]) | (s.opaque ? 0xff000000u : 0u);
 }
 
 /// The sample at (u, v), edges included: the slow way, for the pixels near a picture's edge.

@@ -5,6 +5,7 @@
 // path gives: the same 16.16 sample positions, the same 7-bit bilinear weights and the same
 // rounding, so a draw never depends on which of them composited it.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -66,6 +67,17 @@ void composite(uint32_t* dst, int count, const Source& source, const Run& run, c
 bool haveSimd();
 
 namespace detail {
+/// Source pixel (x, y) as the edge rule reads it.
+inline uint32_t fetch(const Source& s, int64_t x, int64_t y, Outside outside) {
+    if (outside == Outside::Clamp) {
+        x = std::clamp<int64_t>(x, 0, s.width - 1);
+        y = std::clamp<int64_t>(y, 0, s.height - 1);
+    } else if (x < 0 || y < 0 || x >= s.width || y >= s.height) {
+        return 0;
+    }
+    return (s.uniform ? s.pixels[0] : s.pixels[y * s.strideWords + x]) | (s.opaque ? 0xff000000u : 0u);
+}
+
 // The inner loops: every sample of the n pixels lies wholly inside the picture (for bilinear
 // sampling, all four neighbours), so they read without edge checks.
 void bilinearInsidePortable(uint32_t* dst, int n, const Source& s, int32_t u, int32_t v, int32_t du, int32_t dv,

@@ -235,17 +235,6 @@ void bilinearAffine(uint32_t* dst, int n, const Source& s, uint32_t u, uint32_t 
     }
 }
 
-/// Source pixel (x, y) by the edge rule (an opaque picture's words carry alpha 0xff already).
-inline uint32_t fetch(const Source& s, int64_t x, int64_t y, Outside outside) {
-    if (outside == Outside::Clamp) {
-        x = std::clamp<int64_t>(x, 0, s.width - 1);
-        y = std::clamp<int64_t>(y, 0, s.height - 1);
-    } else if (x < 0 || y < 0 || x >= s.width || y >= s.height) {
-        return 0;
-    }
-    return s.uniform ? s.pixels[0] : s.pixels[y * s.strideWords + x];
-}
-
 template <Mode M>
 void edges(uint32_t* dst, int first, int last, const Source& s, const Run& run, const Style& style,
            const Blender<M>& blend) {

@@ -132,6 +132,18 @@ double expectedCoverage(const Image& atlas, const AtlasRegion& region, const std
     return count;
 }
 
+/// The display drawn on a `width` x `height` picture covers `expected` pixels (within 2 %) in
+/// the box `want` (each edge within 2 px).
+void expectDrawnAsExpected(Node* display, int width, int height, double expected, const Box& want) {
+    Box got;
+    const int covered = coveredPixels(fctest::renderNode(display, width, height, kClear), got);
+    EXPECT_NEAR(covered, expected, expected * 0.02);
+    EXPECT_NEAR(got.left, want.left, 2);
+    EXPECT_NEAR(got.right, want.right, 2);
+    EXPECT_NEAR(got.bottom, want.bottom, 2);
+    EXPECT_NEAR(got.top, want.top, 2);
+}
+
 class ArmatureFeaturesTest : public fctest::SkeletalFixture {
 protected:
     /// A sample's skeleton and atlas loaded into `factory_`.
@@ -196,13 +208,7 @@ TEST_F(ArmatureFeaturesTest, UnweightedMeshIsDrawnThroughItsTrianglesAndUvs) {
     const double expected = expectedCoverage(picture, *atlas->region("weapon_1004d_r"), scene, mesh.uvs, mesh.triangles, want);
     ASSERT_GT(expected, 20000.0);
 
-    Box got;
-    const int covered = coveredPixels(fctest::renderNode(display, 600, 500, kClear), got);
-    EXPECT_NEAR(covered, expected, expected * 0.02);
-    EXPECT_NEAR(got.left, want.left, 2);
-    EXPECT_NEAR(got.right, want.right, 2);
-    EXPECT_NEAR(got.bottom, want.bottom, 2);
-    EXPECT_NEAR(got.top, want.top, 2);
+    expectDrawnAsExpected(display, 600, 500, expected, want);
 }
 
 // One mesh of the bear (its head) alone in the setup pose: the same measure, through a chain
@@ -236,13 +242,7 @@ TEST_F(ArmatureFeaturesTest, BearMeshFollowsItsBonesAndDisplayTransform) {
     const double expected = expectedCoverage(atlasPicture("dragonbones/bear/bear_tex.png"), *atlas->region("head_2"),
                                              scene, mesh.uvs, mesh.triangles, want);
     ASSERT_GT(expected, 50000.0);
-    Box got;
-    const int covered = coveredPixels(fctest::renderNode(display, 800, 900, kClear), got);
-    EXPECT_NEAR(covered, expected, expected * 0.02);
-    EXPECT_NEAR(got.left, want.left, 2);
-    EXPECT_NEAR(got.right, want.right, 2);
-    EXPECT_NEAR(got.bottom, want.bottom, 2);
-    EXPECT_NEAR(got.top, want.top, 2);
+    expectDrawnAsExpected(display, 800, 900, expected, want);
 }
 
 // The clothing piece's shoe, skinned to the calf and the foot, drawn where its weights carry it
@@ -292,13 +292,7 @@ TEST_F(ArmatureFeaturesTest, SkinnedMeshIsDrawnWhereItsWeightedBonesCarryIt) {
     const double expected = expectedCoverage(atlasPicture("dragonbones/suit_20703016/20703016_tex.png"),
                                              *atlas->region("shoe/20703016"), scene, mesh.uvs, mesh.triangles, want);
     ASSERT_GT(expected, 10000.0);
-    Box got;
-    const int covered = coveredPixels(fctest::renderNode(display, 400, 400, kClear), got);
-    EXPECT_NEAR(covered, expected, expected * 0.02);
-    EXPECT_NEAR(got.left, want.left, 2);
-    EXPECT_NEAR(got.right, want.right, 2);
-    EXPECT_NEAR(got.bottom, want.bottom, 2);
-    EXPECT_NEAR(got.top, want.top, 2);
+    expectDrawnAsExpected(display, 400, 400, expected, want);
 }
 
 // The flame is an armature of its own shown in two slots of the floor board, and its "b2" slot
